@@ -1,0 +1,234 @@
+#include "parser/parser.h"
+
+#include <FlexLexer.h>
+
+#include "words/linconstraint.h"
+
+namespace Words {
+
+using Constraints::Cmp;
+using Constraints::LinConsBuilder;
+using Constraints::LinearConstraintBuilder;
+
+int32_t narrowNumber(const std::string& digits) {
+    uint32_t value = 0;
+    for (char d : digits)
+        value = value * 10u + static_cast<uint32_t>(d - '0');
+    return static_cast<int32_t>(value);
+}
+
+Parser::Parser(std::istream& in) : lexer(makeFlexer(in)) {}
+
+Parser::~Parser() = default;
+
+std::unique_ptr<Parser> Parser::Create(std::istream& in) {
+    std::unique_ptr<Parser> parser(new Parser(in));
+    parser->advance();
+    return parser;
+}
+
+void Parser::advance() {
+    token = static_cast<Tokens>(lexer->yylex());
+    if (token == EndOfInput)
+        text.clear();
+    else
+        text.assign(lexer->YYText(), lexer->YYLeng());
+    line = static_cast<uint64_t>(getLineNumber());
+    column = static_cast<uint64_t>(getColumn());
+}
+
+bool Parser::tryaccept(Tokens t) {
+    if (token != t)
+        return false;
+    advance();
+    return true;
+}
+
+bool Parser::accept(Tokens t) {
+    if (!tryaccept(t))
+        unexpected();
+    return true;
+}
+
+bool Parser::accept(Tokens t, std::string& s) {
+    if (token != t)
+        unexpected();
+    s = text;
+    advance();
+    return true;
+}
+
+bool Parser::tryacceptKeyword(Keywords k) {
+    if (token != Keyword || keywords.getKeyword(text) != k)
+        return false;
+    advance();
+    return true;
+}
+
+void Parser::unexpected() {
+    *out << "On " << line << "." << column << ": " << " unexpected " << text << std::endl;
+    throw ParserException();
+}
+
+std::unique_ptr<Solvers::Solver> Parser::Parse(Options& options, std::ostream& out) {
+    this->options = &options;
+    this->out = &out;
+    try {
+        if (!parseVariablesDecl())
+            return nullptr;
+        parseTerminalsDecl();
+        while (parseEquation()) {
+        }
+        while (parseLinConstraint()) {
+        }
+        return parseSolver();
+    } catch (ParserException&) {
+        return nullptr;
+    }
+}
+
+bool Parser::parseVariablesDecl() {
+    if (!tryacceptKeyword(Keywords::Variables))
+        unexpected();
+    accept(LeftBrace);
+    if (token != Identifier)
+        return false;
+    std::string names = text;
+    advance();
+    for (char c : names)
+        options->context.addVariable(c);
+    accept(RightBrace);
+    return true;
+}
+
+bool Parser::parseTerminalsDecl() {
+    if (!tryacceptKeyword(Keywords::Terminals))
+        unexpected();
+    accept(LeftBrace);
+    if (token == Identifier) {
+        std::string names = text;
+        advance();
+        for (char c : names)
+            options->context.addTerminal(c);
+    }
+    accept(RightBrace);
+    return true;
+}
+
+bool Parser::parseEquation() {
+    if (!tryacceptKeyword(Keywords::Equation))
+        return false;
+    accept(Colon);
+    std::string left;
+    std::string right;
+    accept(Identifier, left);
+    accept(Equals);
+    accept(Identifier, right);
+
+    options->equations.emplace_back();
+    Equation& equation = options->equations.back();
+    equation.ctx = &options->context;
+    {
+        WordBuilder builder(options->context, equation.lhs);
+        for (char c : left)
+            builder << c;
+    }
+    {
+        WordBuilder builder(options->context, equation.rhs);
+        for (char c : right)
+            builder << c;
+    }
+    return true;
+}
+
+bool Parser::parseLinConstraint() {
+    if (!tryacceptKeyword(Keywords::LinConstraint))
+        return false;
+    accept(Colon);
+    accept(LeftBracket);
+
+    std::unique_ptr<LinearConstraintBuilder> builder;
+    if (tryaccept(LessEqual))
+        builder = std::make_unique<LinConsBuilder<Cmp::LEq>>();
+    else if (tryaccept(GreaterEqual))
+        builder = std::make_unique<LinConsBuilder<Cmp::GEq>>();
+    else if (tryaccept(Less))
+        builder = std::make_unique<LinConsBuilder<Cmp::Lt>>();
+    else if (accept(Greater))
+        builder = std::make_unique<LinConsBuilder<Cmp::Gt>>();
+
+    while (!tryaccept(Comma)) {
+        int64_t value = parsePMNumber();
+        if (IEntry* symbol = parseVarLength())
+            builder->addLHS(symbol, value);
+        else
+            builder->addLHS(value);
+    }
+    while (!tryaccept(RightBracket)) {
+        int64_t value = parsePMNumber();
+        if (IEntry* symbol = parseVarLength())
+            builder->addRHS(symbol, value);
+        else
+            builder->addRHS(value);
+    }
+    options->constraints.push_back(builder->makeConstraint());
+    return true;
+}
+
+int64_t Parser::parsePMNumber() {
+    bool negative = false;
+    if (tryaccept(Minus))
+        negative = true;
+    else
+        accept(Plus);
+    std::string digits;
+    accept(Number, digits);
+    int64_t value = narrowNumber(digits);
+    return negative ? -value : value;
+}
+
+IEntry* Parser::parseVarLength() {
+    if (!tryaccept(Bar))
+        return nullptr;
+    std::string name;
+    accept(Identifier, name);
+    accept(Bar);
+    if (name.size() == 1) {
+        IEntry* symbol = options->context.findSymbol(name[0]);
+        if (symbol->isVariable())
+            return symbol;
+        *out << " Entity " << name << "is not a variable" << std::endl;
+        return nullptr;
+    }
+    *out << " ERROR for variable " << name << std::endl;
+    return nullptr;
+}
+
+std::unique_ptr<Solvers::Solver> Parser::parseSolver() {
+    Solvers::Types type;
+    if (tryacceptKeyword(Keywords::SatGlucose))
+        type = Solvers::Types::SatGlucose;
+    else if (tryacceptKeyword(Keywords::SatGlucoseOld))
+        type = Solvers::Types::SatGlucoseOld;
+    else if (tryacceptKeyword(Keywords::Reachability))
+        type = Solvers::Types::Reachability;
+    else
+        return nullptr;
+    std::string digits;
+    accept(LeftParen);
+    accept(Number, digits);
+    accept(RightParen);
+    // Narrowed to 32 bits, then widened with sign.
+    auto bound = static_cast<uint64_t>(static_cast<int64_t>(narrowNumber(digits)));
+    switch (type) {
+    case Solvers::Types::SatGlucose:
+        return Solvers::makeSolver<Solvers::Types::SatGlucose>(bound);
+    case Solvers::Types::SatGlucoseOld:
+        return Solvers::makeSolver<Solvers::Types::SatGlucoseOld>(bound);
+    case Solvers::Types::Reachability:
+        return Solvers::makeSolver<Solvers::Types::Reachability>(bound);
+    }
+    return nullptr;
+}
+
+} // namespace Words

@@ -1,0 +1,165 @@
+#ifndef WORDS_WORDS_H
+#define WORDS_WORDS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <unordered_map>
+#include <vector>
+
+#include "words/exceptions.h"
+
+namespace Words {
+
+class Variable;
+class Terminal;
+
+// One symbol, named by one character. Symbols are compared by identity everywhere.
+class IEntry {
+  public:
+    IEntry(uint64_t index, char repr) : index(index), repr(repr) {}
+    IEntry(const IEntry&) = delete;
+    IEntry& operator=(const IEntry&) = delete;
+
+    virtual ~IEntry() = default;
+    virtual uint64_t getIndex() { return index; }           // position among symbols of its kind
+    virtual bool isVariable() const { return false; }       //
+    virtual bool isTerminal() const { return false; }       //
+    virtual Variable* getVariable() { return nullptr; }     // this as a variable, or null
+    virtual Terminal* getTerminal() { return nullptr; }     // this as a terminal, or null
+    virtual const Variable* getVariable() const { return nullptr; }
+    virtual const Terminal* getTerminal() const { return nullptr; }
+
+    char getRepr() const { return repr; } // the character that names the symbol
+
+    uint64_t index; // position among the symbols of its kind, in declaration order
+    char repr;      // the name of the symbol
+};
+
+class Variable : public IEntry {
+  public:
+    using IEntry::IEntry;
+    bool isVariable() const override { return true; }
+    Variable* getVariable() override { return this; }
+    const Variable* getVariable() const override { return this; }
+};
+
+class Terminal : public IEntry {
+  public:
+    using IEntry::IEntry;
+    bool isTerminal() const override { return true; }
+    Terminal* getTerminal() override { return this; }
+    const Terminal* getTerminal() const override { return this; }
+    // False for every terminal, "_" included: the empty word is recognised by identity with
+    // Context::getEpsilon().
+    virtual bool isEpsilon() const { return false; }
+};
+
+// The alphabet of one problem. A handle: copies share one symbol table.
+class Context {
+  public:
+    struct Internals {
+        Internals() = default;
+        Internals(const Internals&) = delete;
+        Internals& operator=(const Internals&) = delete;
+        ~Internals();
+
+        std::unordered_map<char, IEntry*> symbols; // both kinds, one symbol per character
+        std::vector<Variable*> variables;          // element i has index i
+        std::vector<Terminal*> terminals;          // element i has index i; element 0 is "_"
+    };
+
+    Context(); // declares "_" as terminal 0
+
+    // Problem specification
+    IEntry* addVariable(char ch); // an existing symbol for ch wins, whatever its kind
+    IEntry* addTerminal(char ch); // likewise
+
+    // Reading state
+    IEntry* findSymbol(char ch) const; // throws WordException for an undeclared character
+    IEntry* getEpsilon() const;        // terminal 0, the empty word
+    uint64_t nbVars() const { return internals->variables.size(); }
+    uint64_t nbTerms() const { return internals->terminals.size(); } // "_" counted
+    IEntry* getVariable(size_t i) const { return internals->variables[i]; }
+    IEntry* getTerminal(size_t i) const { return internals->terminals[i]; }
+    const std::vector<Variable*>& getVariableAlphabet() const { return internals->variables; }
+    const std::vector<Terminal*>& getTerminalAlphabet() const { return internals->terminals; }
+
+    // Whether variables are upper-case and terminals are not; reports the first offender on
+    // standard error.
+    bool conformsToConventions() const;
+
+    std::shared_ptr<Internals> internals;
+};
+
+// A sequence of symbols in reading order; a value type, the symbols stay shared.
+class Word {
+  public:
+    using iterator = std::vector<IEntry*>::iterator;
+    using const_iterator = std::vector<IEntry*>::const_iterator;
+
+    Word() = default;
+    Word(std::vector<IEntry*>&& entries) : entries(std::move(entries)) {}
+
+    // Replaces every occurrence of var by the symbols of replacement, in one pass; returns
+    // whether anything was replaced.
+    bool substitudeVariable(IEntry* const& var, const Word& replacement);
+    // The runs of non-variable symbols that are ended by a variable, in order.
+    std::vector<Word> getConstSequences() const;
+
+    size_t characters() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+    void clear() { entries.clear(); }
+    void append(IEntry* entry) { entries.push_back(entry); }
+    IEntry* operator[](size_t i) const { return entries[i]; }
+    bool containsVariable() const;
+
+    iterator begin() { return entries.begin(); }
+    iterator end() { return entries.end(); }
+    const_iterator begin() const { return entries.begin(); }
+    const_iterator end() const { return entries.end(); }
+
+    bool operator==(const Word& other) const { return entries == other.entries; }
+    bool operator!=(const Word& other) const { return entries != other.entries; }
+
+    std::vector<IEntry*> entries;
+};
+
+std::ostream& operator<<(std::ostream& os, const Word& word);
+
+// Appends symbols, looked up by character in a context, to a word. Empties the word first.
+class WordBuilder {
+  public:
+    WordBuilder(Context& ctx, Word& word) : ctx(&ctx), word(&word) { word.clear(); }
+    WordBuilder& operator<<(char ch); // throws WordException for an undeclared character
+
+  private:
+    Context* ctx;
+    Word* word;
+};
+
+struct Equation {
+    Word lhs;
+    Word rhs;
+    Context* ctx = nullptr; // the context the symbols of both words belong to
+};
+
+// What each variable stands for, ordered by symbol pointer.
+using Substitution = std::map<IEntry*, Word>;
+
+namespace Constraints {
+class Constraint;
+}
+
+// The parsed problem.
+struct Options {
+    Context context;
+    std::vector<Equation> equations;
+    std::vector<std::shared_ptr<Constraints::Constraint>> constraints;
+};
+
+} // namespace Words
+
+#endif

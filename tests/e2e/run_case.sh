@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case and compares standard output, standard error and exit status exactly.
+#
+# A case is a folder holding:
+#   args      the program's arguments, one per line (paths are relative to the case folder)
+#   stdout    the expected standard output
+#   stderr    the expected standard error (missing means empty)
+#   status    the expected exit status
+#   *.eq      problem files the arguments name
+#   stdin     optional standard input
+# Parts of the output that change from build to build or run to run are masked on both sides:
+# the build date and revision of the banner, milliseconds of timings and progress lines.
+set -u
+program=$1
+case_dir=$2
+cd "$case_dir" || exit 2
+
+args=()
+if [ -f args ]; then
+  while IFS= read -r line || [ -n "$line" ]; do
+    args+=("$line")
+  done < args
+fi
+
+actual=$(mktemp -d)
+trap 'rm -rf "$actual"' EXIT
+if [ -f stdin ]; then
+  "$program" "${args[@]}" < stdin > "$actual/stdout" 2> "$actual/stderr"
+else
+  "$program" "${args[@]}" < /dev/null > "$actual/stdout" 2> "$actual/stderr"
+fi
+echo $? > "$actual/status"
+
+mask() {
+  sed -E \
+    -e 's/^kelvane 0\.2 \([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}\)$/kelvane 0.2 (DATE)/' \
+    -e 's/^Revision: .*/Revision: REV/' \
+    -e 's/ : [0-9.e+-]+ milliseconds$/ : N milliseconds/' \
+    -e 's#[-/|\\] [0-9]+\r##g' \
+    "$1"
+}
+
+failed=0
+for stream in stdout stderr status; do
+  expected_file=$stream
+  [ -f "$expected_file" ] || expected_file=/dev/null
+  if ! diff -u --label "expected $stream" --label "actual $stream" \
+       <(mask "$expected_file") <(mask "$actual/$stream") > "$actual/diff.$stream"; then
+    failed=1
+  fi
+done
+
+if [ $failed -ne 0 ]; then
+  echo "FAILED: $case_dir"
+  echo "command: $(basename "$program") ${args[*]}"
+  for f in *.eq; do
+    [ -f "$f" ] || continue
+    echo "--- problem $f"
+    cat "$f"
+  done
+  cat "$actual"/diff.* 
+  exit 1
+fi
+exit 0
