@@ -1,0 +1,114 @@
+// Fuzzes the whole road of kelvane on small bounds: parse, solve, report. The first byte of an
+// input picks the method and a small number for it (the file's own number is ignored, so that
+// every input is quick); the rest is the problem file. A solution the solver reports must solve
+// the problem as parsed, equations and length constraints.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "solvers/solver.h"
+#include "words/linconstraint.h"
+
+namespace {
+
+class QuietRelay : public Words::Solvers::MessageRelay {
+  public:
+    void pushMessage(const std::string&) override {}
+    void progressMessage(const std::string&) override {}
+};
+
+class Keeper : public Words::Solvers::DummyResultGatherer {
+  public:
+    void setSubstitution(Words::Substitution& s) override {
+        substitution = s;
+        delivered = true;
+    }
+    Words::Substitution substitution;
+    bool delivered = false;
+};
+
+// The word with the variables replaced and the empty-word symbol dropped.
+std::vector<Words::IEntry*> image(const Words::Word& w, const Words::Substitution& s,
+                                  const Words::Context& ctx) {
+    std::vector<Words::IEntry*> out;
+    for (Words::IEntry* e : w) {
+        if (e->isVariable()) {
+            auto found = s.find(e);
+            if (found == s.end())
+                continue;
+            for (Words::IEntry* letter : found->second) {
+                if (letter->isVariable())
+                    Fuzz::fault("a variable's word holds a variable");
+                if (letter != ctx.getEpsilon())
+                    out.push_back(letter);
+            }
+        } else if (e != ctx.getEpsilon()) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+int64_t length(Words::IEntry* v, const Words::Substitution& s, const Words::Context& ctx) {
+    auto found = s.find(v);
+    if (found == s.end())
+        return 0;
+    int64_t n = 0;
+    for (Words::IEntry* letter : found->second)
+        n += letter != ctx.getEpsilon();
+    return n;
+}
+
+void checkSolution(const Words::Options& problem, const Words::Substitution& s) {
+    for (const Words::Equation& eq : problem.equations) {
+        if (image(eq.lhs, s, problem.context) != image(eq.rhs, s, problem.context))
+            Fuzz::fault("the reported solution does not solve an equation");
+    }
+    for (const auto& c : problem.constraints) {
+        Words::Constraints::LinearConstraint* linear = c->getLinconstraint();
+        int64_t sum = 0;
+        for (const auto& term : linear->lhs)
+            sum += term.number * length(term.entry, s, problem.context);
+        if (sum > linear->rhs)
+            Fuzz::fault("the reported solution breaks a length constraint");
+    }
+}
+
+std::unique_ptr<Words::Solvers::Solver> smallSolver(uint8_t pick) {
+    using Words::Solvers::Types;
+    uint64_t number = 1 + (pick / 3) % 3;
+    switch (pick % 3) {
+    case 0:
+        return Words::Solvers::makeSolver<Types::SatGlucose>(number);
+    case 1:
+        return Words::Solvers::makeSolver<Types::SatGlucoseOld>(number);
+    default:
+        return Words::Solvers::makeSolver<Types::Reachability>(number);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    Fuzz::Parsed parsed;
+    Fuzz::parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1), parsed);
+    if (!parsed.solver)
+        return 0;
+    Words::Options reference = parsed.options;
+    auto solver = smallSolver(data[0]);
+    QuietRelay relay;
+    try {
+        if (solver->Solve(parsed.options, relay) == Words::Solvers::Result::HasSolution) {
+            Keeper keeper;
+            solver->getResults(keeper);
+            if (!keeper.delivered)
+                Fuzz::fault("a solution was found but not delivered");
+            checkSolution(reference, keeper.substitution);
+        }
+    } catch (const Words::Solvers::OutOfMemoryException&) {
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs one fuzz target: first every input kept in its regression folder, once each, then a
+# time-bounded fuzzing run from a seed corpus of the fixture problems and generated problems.
+#
+# Usage: run_fuzzer.sh FUZZER SECONDS WORK_DIR REGRESSION_DIR PREFIX GENERATOR SOURCE_DIR
+#   PREFIX     "byte" when the target reads a leading choice byte before the problem, else "none"
+#   GENERATOR  the problem generator (kelvane_gen)
+# A crash leaves the input in WORK_DIR and prints it, to be kept in REGRESSION_DIR.
+set -u
+fuzzer=$1 seconds=$2 work=$3 regressions=$4 prefix=$5 generator=$6 source=$7
+
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/seeds" "$work/generated"
+
+shopt -s nullglob
+kept=("$regressions"/*)
+if [ ${#kept[@]} -gt 0 ]; then
+  "$fuzzer" -timeout=20 -rss_limit_mb=4096 "${kept[@]}" > "$work/regressions.log" 2>&1 || {
+    cat "$work/regressions.log"
+    echo "FAILED: a kept input fails again"
+    exit 1
+  }
+  echo "replayed ${#kept[@]} kept inputs"
+fi
+
+for method in SatGlucose SatGlucoseOld Reachability; do
+  mkdir -p "$work/generated/$method"
+  "$generator" --seed 17 --count 15 --out "$work/generated/$method" --method "$method"
+done
+n=0
+for seed in "$source"/tests/e2e/*/*/*.eq "$work"/generated/*/*.eq; do
+  n=$((n + 1))
+  if [ "$prefix" = byte ]; then
+    { printf "\\$(printf '%03o' $((n % 9)))"; cat "$seed"; } > "$work/seeds/$n"
+  else
+    cp "$seed" "$work/seeds/$n"
+  fi
+done
+echo "seeded with $n problems"
+
+"$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=512 \
+  -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$work/seeds" \
+  > "$work/fuzz.log" 2>&1
+status=$?
+tail -n 20 "$work/fuzz.log"
+if [ $status -ne 0 ]; then
+  for artifact in "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-*; do
+    echo "--- $artifact (base64)"
+    base64 "$artifact"
+  done
+  echo "FAILED: keep the input above in $regressions"
+  exit 1
+fi
+exit 0
