@@ -8,6 +8,10 @@
 #   status    the expected exit status
 #   *.eq      problem files the arguments name
 #   stdin     optional standard input
+#   expected.outfile
+#             optional: the file the program is expected to write. An args line that is exactly
+#             @outfile@ stands for that file's path, which lies in the run's temporary folder, so
+#             that no case writes into the source tree.
 # Parts of the output that change from build to build or run to run are masked on both sides:
 # the build date and revision of the banner, milliseconds of timings and progress lines.
 set -u
@@ -15,15 +19,17 @@ program=$1
 case_dir=$2
 cd "$case_dir" || exit 2
 
+actual=$(mktemp -d)
+trap 'rm -rf "$actual"' EXIT
+outfile=$actual/outfile
+
 args=()
 if [ -f args ]; then
   while IFS= read -r line || [ -n "$line" ]; do
+    [ "$line" = @outfile@ ] && line=$outfile
     args+=("$line")
   done < args
 fi
-
-actual=$(mktemp -d)
-trap 'rm -rf "$actual"' EXIT
 if [ -f stdin ]; then
   "$program" "${args[@]}" < stdin > "$actual/stdout" 2> "$actual/stderr"
 else
@@ -49,6 +55,11 @@ for stream in stdout stderr status; do
     failed=1
   fi
 done
+if [ -f expected.outfile ] &&
+   ! diff -u --label "expected outfile" --label "actual outfile" \
+       expected.outfile "$outfile" > "$actual/diff.outfile" 2>&1; then
+  failed=1
+fi
 
 if [ $failed -ne 0 ]; then
   echo "FAILED: $case_dir"

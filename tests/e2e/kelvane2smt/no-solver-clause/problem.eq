@@ -1,0 +1,3 @@
+Variables {X}
+Terminals {a}
+Equation: aX = Xa

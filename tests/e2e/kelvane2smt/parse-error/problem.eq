@@ -1,0 +1,4 @@
+Variables {X Y}
+Terminals {ab}
+Equation: aX = Xa
+SatGlucose(10)

@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {ab}
+Equation: aX = Xc
+SatGlucose(10)

@@ -1,0 +1,4 @@
+Variables {XY}
+Terminals {ab}
+Equation: aX = Xa
+SatGlucose(10)

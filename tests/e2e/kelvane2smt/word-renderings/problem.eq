@@ -1,0 +1,6 @@
+Variables {XY}
+Terminals {ab}
+Equation: ab = XY
+Equation: aXb = Xa
+Equation: abXYba = XabYb
+Reachability(3)
