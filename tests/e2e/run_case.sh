@@ -8,6 +8,8 @@
 #   status    the expected exit status
 #   *.eq      problem files the arguments name
 #   stdin     optional standard input
+#   wrapper   optional command prefix on one line, split at blanks, that the program is run under
+#             (e.g. "prlimit --cpu=100:100" to start it under a finite hard limit)
 # Parts of the output that change from build to build or run to run are masked on both sides:
 # the build date and revision of the banner, milliseconds of timings and progress lines.
 set -u
@@ -22,12 +24,17 @@ if [ -f args ]; then
   done < args
 fi
 
+wrapper=()
+if [ -f wrapper ]; then
+  read -r -a wrapper < wrapper
+fi
+
 actual=$(mktemp -d)
 trap 'rm -rf "$actual"' EXIT
 if [ -f stdin ]; then
-  "$program" "${args[@]}" < stdin > "$actual/stdout" 2> "$actual/stderr"
+  "${wrapper[@]}" "$program" "${args[@]}" < stdin > "$actual/stdout" 2> "$actual/stderr"
 else
-  "$program" "${args[@]}" < /dev/null > "$actual/stdout" 2> "$actual/stderr"
+  "${wrapper[@]}" "$program" "${args[@]}" < /dev/null > "$actual/stdout" 2> "$actual/stderr"
 fi
 echo $? > "$actual/status"
 
@@ -52,7 +59,7 @@ done
 
 if [ $failed -ne 0 ]; then
   echo "FAILED: $case_dir"
-  echo "command: $(basename "$program") ${args[*]}"
+  echo "command: ${wrapper[*]} $(basename "$program") ${args[*]}"
   for f in *.eq; do
     [ -f "$f" ] || continue
     echo "--- problem $f"
