@@ -10,6 +10,8 @@
 #   stdin     optional standard input
 #   wrapper   optional command prefix on one line, split at blanks, that the program is run under
 #             (e.g. "prlimit --cpu=100:100" to start it under a finite hard limit)
+#   unsanitized-only  optional; the case limits the address space, which AddressSanitizer's
+#             reserved shadow memory cannot live with, so it is skipped (status 77) in such builds
 # Parts of the output that change from build to build or run to run are masked on both sides:
 # the build date and revision of the banner, milliseconds of timings and progress lines.
 set -u
@@ -22,6 +24,11 @@ if [ -f args ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     args+=("$line")
   done < args
+fi
+
+if [ -f unsanitized-only ] && ldd "$program" 2>/dev/null | grep -q libasan; then
+  echo "skipped: $(cat unsanitized-only)"
+  exit 77
 fi
 
 wrapper=()
