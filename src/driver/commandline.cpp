@@ -55,6 +55,11 @@ po::options_description describeOptions(CommandLine& values) {
     return options;
 }
 
+void printHelp(const po::options_description& options) {
+    printBanner(std::cout);
+    std::cout << options;
+}
+
 bool readCommandLine(int argc, const char* const* argv, const po::options_description& options,
                      CommandLine& values) {
     po::positional_options_description positional;
@@ -65,12 +70,10 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
                   vm);
         po::notify(vm);
     } catch (const po::error& e) {
-        if (values.help) {
-            printBanner(std::cout);
-            std::cout << options;
-        } else {
+        if (values.help)
+            printHelp(options);
+        else
             std::cerr << e.what();
-        }
         return false;
     }
     return true;

@@ -22,6 +22,9 @@ struct CommandLine {
 // The options of kelvane, in the order of the help text, storing into values on notification.
 boost::program_options::options_description describeOptions(CommandLine& values);
 
+// The banner and the options, on standard output.
+void printHelp(const boost::program_options::options_description& options);
+
 // Parses argv into values. On a command-line error reports it (the error text on standard error,
 // or the help text when help was already recorded) and returns false.
 bool readCommandLine(int argc, const char* const* argv,

@@ -1,4 +1,5 @@
 // The kelvane program: command line, banner, limits, problem file, solver, verdict.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -16,8 +17,7 @@ int main(int argc, char** argv) {
     if (!readCommandLine(argc, argv, options, values))
         return -1;
     if (values.help) {
-        printBanner(std::cout);
-        std::cout << options;
+        printHelp(options);
         return -1;
     }
     if (!values.nobanner)
