@@ -12,6 +12,10 @@
 #             optional: the file the program is expected to write. An args line that is exactly
 #             @outfile@ stands for that file's path, which lies in the run's temporary folder, so
 #             that no case writes into the source tree.
+#   wrapper   optional command prefix on one line, split at blanks, that the program is run under
+#             (e.g. "prlimit --cpu=100:100" to start it under a finite hard limit)
+#   unsanitized-only  optional; the case limits the address space, which AddressSanitizer's
+#             reserved shadow memory cannot live with, so it is skipped (status 77) in such builds
 # Parts of the output that change from build to build or run to run are masked on both sides:
 # the build date and revision of the banner, milliseconds of timings and progress lines.
 set -u
@@ -30,10 +34,20 @@ if [ -f args ]; then
     args+=("$line")
   done < args
 fi
+
+if [ -f unsanitized-only ] && ldd "$program" 2>/dev/null | grep -q libasan; then
+  echo "skipped: $(cat unsanitized-only)"
+  exit 77
+fi
+
+wrapper=()
+if [ -f wrapper ]; then
+  read -r -a wrapper < wrapper
+fi
 if [ -f stdin ]; then
-  "$program" "${args[@]}" < stdin > "$actual/stdout" 2> "$actual/stderr"
+  "${wrapper[@]}" "$program" "${args[@]}" < stdin > "$actual/stdout" 2> "$actual/stderr"
 else
-  "$program" "${args[@]}" < /dev/null > "$actual/stdout" 2> "$actual/stderr"
+  "${wrapper[@]}" "$program" "${args[@]}" < /dev/null > "$actual/stdout" 2> "$actual/stderr"
 fi
 echo $? > "$actual/status"
 
@@ -63,7 +77,7 @@ fi
 
 if [ $failed -ne 0 ]; then
   echo "FAILED: $case_dir"
-  echo "command: $(basename "$program") ${args[*]}"
+  echo "command: ${wrapper[*]} $(basename "$program") ${args[*]}"
   for f in *.eq; do
     [ -f "$f" ] || continue
     echo "--- problem $f"

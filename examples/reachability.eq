@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {ab}
+Equation: Xab = baX
+Reachability(3)

@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {ab}
+Equation: XaX = bab
+SatGlucoseOld(3)

@@ -1,0 +1,26 @@
+#include "driver/banner.h"
+
+#include "sat/satlib.h"
+
+#ifndef KELVANE_REVISION
+#define KELVANE_REVISION "unknown"
+#endif
+
+namespace Words {
+
+namespace {
+constexpr const char* versionMajor = "0";
+constexpr const char* versionMinor = "2";
+} // namespace
+
+void printBanner(std::ostream& os) {
+    // __DATE__ is "Mmm dd yyyy" with the day already padded to two characters.
+    os << "kelvane " << versionMajor << "." << versionMinor << " (" << __DATE__ << ")\n"
+       << "Revision: " << KELVANE_REVISION << "\n"
+       << "kelvane is a word equation solver based on " << Sat::libraryName << ".\n"
+       << "Developed by the kelvane project, solving word equations with length constraints.\n"
+       << "Authors: the kelvane developers <kelvane-dev@lists.example.org>\n"
+       << std::endl;
+}
+
+} // namespace Words

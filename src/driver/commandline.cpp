@@ -1,0 +1,82 @@
+#include "driver/commandline.h"
+
+#include <iostream>
+#include <vector>
+
+#include <boost/any.hpp>
+#include <boost/lexical_cast.hpp>
+#include <boost/program_options.hpp>
+
+#include "driver/banner.h"
+
+namespace po = boost::program_options;
+
+namespace Words {
+
+namespace {
+
+// An unsigned limit as written on the command line. The library's own conversion accepts "-5"
+// and wraps it into a huge number; a negative limit is malformed instead.
+struct LimitArgument {
+    uint64_t value = 0;
+};
+
+// Found by the options library through argument-dependent lookup.
+void validate(boost::any& v, const std::vector<std::string>& tokens, LimitArgument*, int) {
+    po::validators::check_first_occurrence(v);
+    const std::string& text = po::validators::get_single_string(tokens);
+    if (!text.empty() && text[0] == '-')
+        throw po::invalid_option_value(text);
+    try {
+        v = LimitArgument{boost::lexical_cast<uint64_t>(text)};
+    } catch (const boost::bad_lexical_cast&) {
+        throw po::invalid_option_value(text);
+    }
+}
+
+po::typed_value<LimitArgument>* limit(uint64_t& target) {
+    return po::value<LimitArgument>()->notifier(
+        [&target](const LimitArgument& a) { target = a.value; });
+}
+
+} // namespace
+
+po::options_description describeOptions(CommandLine& values) {
+    constexpr unsigned lineLength = 80;
+    po::options_description options("General Options", lineLength, lineLength / 2);
+    options.add_options()                                                                        //
+        ("help,h", po::bool_switch(&values.help), "Help message.")                               //
+        ("nobanner,n", po::bool_switch(&values.nobanner), "Suppress the banner.")                //
+        ("diagnostics,d", po::bool_switch(&values.diagnostics), "Enable Diagnostic Data.")       //
+        ("configuration,c", po::value<std::string>(&values.configuration), "Configuration file") //
+        ("cpulim,C", limit(values.cpulim), "CPU Limit in seconds")                               //
+        ("simplify", po::bool_switch(&values.simplify), "Enable simplifications")                //
+        ("vmlim,V", limit(values.vmlim), "VM Limit in MBytes");
+    return options;
+}
+
+void printHelp(const po::options_description& options) {
+    printBanner(std::cout);
+    std::cout << options;
+}
+
+bool readCommandLine(int argc, const char* const* argv, const po::options_description& options,
+                     CommandLine& values) {
+    po::positional_options_description positional;
+    positional.add("configuration", 1);
+    try {
+        po::variables_map vm;
+        po::store(po::command_line_parser(argc, argv).options(options).positional(positional).run(),
+                  vm);
+        po::notify(vm);
+    } catch (const po::error& e) {
+        if (values.help)
+            printHelp(options);
+        else
+            std::cerr << e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Words

@@ -1,0 +1,36 @@
+#ifndef WORDS_DRIVER_COMMANDLINE_H
+#define WORDS_DRIVER_COMMANDLINE_H
+
+#include <cstdint>
+#include <string>
+
+#include <boost/program_options/options_description.hpp>
+
+namespace Words {
+
+// What the command line of kelvane asks for; 0 as a limit means no limit.
+struct CommandLine {
+    bool help = false;
+    bool nobanner = false;
+    bool diagnostics = false;
+    bool simplify = false;
+    std::string configuration; // the problem file; empty unless given
+    uint64_t cpulim = 0;       // seconds
+    uint64_t vmlim = 0;        // megabytes
+};
+
+// The options of kelvane, in the order of the help text, storing into values on notification.
+boost::program_options::options_description describeOptions(CommandLine& values);
+
+// The banner and the options, on standard output.
+void printHelp(const boost::program_options::options_description& options);
+
+// Parses argv into values. On a command-line error reports it (the error text on standard error,
+// or the help text when help was already recorded) and returns false.
+bool readCommandLine(int argc, const char* const* argv,
+                     const boost::program_options::options_description& options,
+                     CommandLine& values);
+
+} // namespace Words
+
+#endif

@@ -1,0 +1,67 @@
+// Resource limits through the POSIX rlimits. Only the soft limit is set and only while the hard
+// limit is unlimited, so a limit the caller's shell imposed is never weakened or silently kept.
+#include "host/linux.h"
+
+#include <csignal>
+#include <limits>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace Words {
+namespace Host {
+
+namespace {
+
+// Sets the soft limit of resource to value, provided the hard limit is unlimited.
+bool setSoftLimit(int resource, rlim_t value) {
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
+        return false;
+    limit.rlim_cur = value;
+    return setrlimit(resource, &limit) == 0;
+}
+
+// A byte count that does not fit would wrap into a tiny limit.
+bool megabytesToBytes(unsigned long megabytes, rlim_t& bytes) {
+    constexpr unsigned shift = 20;
+    if (megabytes > (std::numeric_limits<rlim_t>::max() >> shift))
+        return false;
+    bytes = static_cast<rlim_t>(megabytes) << shift;
+    return true;
+}
+
+} // namespace
+
+bool setCPULimit(unsigned long seconds, std::ostream& os) {
+    if (!setSoftLimit(RLIMIT_CPU, static_cast<rlim_t>(seconds))) {
+        os << "Failed setting CPU-limit" << std::endl;
+        return false;
+    }
+    os << "Set CPU-limit to " << seconds << " second(s)" << std::endl;
+    struct sigaction action = {};
+    action.sa_handler = cpu_limit_reached;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXCPU, &action, nullptr);
+    return true;
+}
+
+bool setVMLimit(unsigned long megabytes, std::ostream& os) {
+    rlim_t bytes = 0;
+    if (!megabytesToBytes(megabytes, bytes) || !setSoftLimit(RLIMIT_AS, bytes)) {
+        os << "Failed setting VM-limit" << std::endl;
+        return false;
+    }
+    os << "Set VM-limit to " << megabytes << " MB" << std::endl;
+    return true;
+}
+
+void cpu_limit_reached(int) {
+    // Runs inside the signal: only async-signal-safe calls, no stream, no exit handlers.
+    static const char message[] = "Timed out\n";
+    ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(40);
+}
+
+} // namespace Host
+} // namespace Words

@@ -1,0 +1,5 @@
+Variables {XY}
+Terminals {ab}
+Equation: XaY = YaX
+Equation: Xc = cX
+SatGlucose(10)

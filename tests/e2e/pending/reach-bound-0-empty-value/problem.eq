@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {ab}
+Equation: aX = Xa
+Reachability(0)

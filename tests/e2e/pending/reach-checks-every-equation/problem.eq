@@ -1,0 +1,5 @@
+Variables {XY}
+Terminals {ab}
+Equation: X = Y
+Equation: Xa = aX
+Reachability(1)

@@ -1,0 +1,4 @@
+Variables {XY}
+Terminals {ab}
+Equation: X = Y
+Reachability(1)

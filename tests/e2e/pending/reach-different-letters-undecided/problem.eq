@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {abc}
+Equation: ab = ac
+Reachability(3)

@@ -1,0 +1,3 @@
+Variables {XY}
+Terminals {a}
+Reachability(3)

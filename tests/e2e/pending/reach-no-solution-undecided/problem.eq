@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {a}
+Equation: X = aX
+Reachability(3)

@@ -1,0 +1,4 @@
+Variables {x}
+Terminals {ab}
+Equation: xa = ax
+SatGlucose(3)

@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {abc}
+Equation: X = abc
+SatGlucose(1)

@@ -1,0 +1,4 @@
+Variables {XY}
+Terminals {ab}
+Equation: XabY = XbaY
+SatGlucose(5)

@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {ab}
+Equation: aXb = bXa
+SatGlucose(100000)
