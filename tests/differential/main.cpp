@@ -38,6 +38,7 @@ struct Tally {
     size_t runs = 0;
     size_t timeouts = 0;
     size_t peerDisagreements = 0;
+    std::map<std::string, size_t> peerVerdicts; // on the unbounded scripts
     size_t failures = 0;
 };
 
@@ -226,6 +227,7 @@ void Run::problem(size_t index, const Gen::Generated& g, Tally& t) {
         writeFile(path, script);
         return consult(path, detail);
     }();
+    ++t.peerVerdicts[verdictName(peer)];
     if (Gen::knownSatisfiable(g.kind) || Gen::knownUnsatisfiable(g.kind)) {
         truth = Gen::knownSatisfiable(g.kind) ? Verdict::Sat : Verdict::Unsat;
         truthSource = "the construction";
@@ -306,6 +308,9 @@ int main(int argc, char** argv) {
     std::cout << "), " << tally.runs << " runs, statuses";
     for (const auto& [status, n] : tally.statuses)
         std::cout << " " << status << ":" << n;
+    std::cout << ", peers";
+    for (const auto& [verdict, n] : tally.peerVerdicts)
+        std::cout << " " << verdict << ":" << n;
     std::cout << ", " << tally.timeouts << " timeouts, " << tally.peerDisagreements
               << " peer disagreements, " << tally.failures << " failures" << std::endl;
     return tally.failures == 0 ? 0 : 1;
