@@ -1,0 +1,4 @@
+Variables {XÄY}
+Terminals {ab}
+Equation: XaY = YaX
+SatGlucose(2)
