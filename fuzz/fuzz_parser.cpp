@@ -40,16 +40,21 @@ bool fitsInt32(int64_t n) {
 
 // The problem in the file format, or empty when a number would not survive the round trip.
 std::string writeBack(const Words::Options& options) {
-    std::ostringstream out;
-    out << "Variables {";
+    std::string variables, terminals;
     for (auto* v : options.context.getVariableAlphabet())
-        out << v->getRepr();
-    out << "}\nTerminals {";
+        variables += v->getRepr();
     for (auto* t : options.context.getTerminalAlphabet()) {
         if (t != options.context.getEpsilon())
-            out << t->getRepr();
+            terminals += t->getRepr();
     }
-    out << "}\n";
+    // A list that spells a keyword would scan as that keyword; declaring a letter twice is
+    // harmless.
+    for (std::string* names : {&variables, &terminals}) {
+        if (Words::KeywordChecker::isKeyword(*names))
+            *names += names->back();
+    }
+    std::ostringstream out;
+    out << "Variables {" << variables << "}\nTerminals {" << terminals << "}\n";
     for (const Words::Equation& eq : options.equations) {
         if (eq.lhs.empty() || eq.rhs.empty())
             return "";
