@@ -25,7 +25,6 @@ class Solver : public Solvers::Solver {
     // Reading state
     uint64_t getBound() const { return bound; }
     const Substitution& getSubstitution() const { return substitution; }
-    bool diagnosticsEnabled() const { return diagnostics; }
 
   private:
     Solvers::Result search(Options& problem, Solvers::MessageRelay& relay);

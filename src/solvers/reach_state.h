@@ -69,7 +69,7 @@ template <typename T> class WordWrapper {
     uint64_t* position; // the state's position on this side
     uint64_t* sub;      // the state's slot index on this side
     uint64_t bound;     // slots per variable
-    std::vector<typename ArrayStore<T>::Node*>* values;
+    std::vector<typename ArrayStore<T>::Node*>* values; // the state's slot arrays
 };
 
 } // namespace Reach
