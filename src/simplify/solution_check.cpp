@@ -44,18 +44,17 @@ bool resolve(IEntry* var, const Substitution& definitions, std::map<IEntry*, Mar
     return true;
 }
 
+// Values are at most maxGroundLength long, so 128 bits hold every product and the sum exactly.
+__extension__ typedef __int128 Wide;
+
 bool holds(const Constraints::LinearConstraint& c, const Substitution& ground) {
-    int64_t sum = 0;
+    Wide sum = 0;
     for (const auto& term : c.lhs) {
         auto value = ground.find(term.entry);
-        int64_t length =
-            value == ground.end() ? 0 : static_cast<int64_t>(value->second.characters());
-        int64_t product = 0;
-        if (__builtin_mul_overflow(term.number, length, &product) ||
-            __builtin_add_overflow(sum, product, &sum))
-            return false;
+        size_t length = value == ground.end() ? 0 : value->second.characters();
+        sum += Wide(term.number) * Wide(length);
     }
-    return sum <= c.rhs;
+    return sum <= Wide(c.rhs);
 }
 
 } // namespace

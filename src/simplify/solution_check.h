@@ -24,8 +24,8 @@ bool groundSubstitution(const Substitution& definitions, const Context& ctx, Sub
 // The value of w under a substitution without variables; a variable without entry is empty.
 Word applySubstitution(const Word& w, const Substitution& ground);
 
-// Whether every equation and every length constraint of problem holds under ground. A constraint
-// that is not linear, or whose sum does not fit in 64 bits, counts as failed.
+// Whether every equation and every length constraint of problem holds under ground, computed
+// exactly. A constraint that is not linear counts as failed.
 bool satisfies(const Options& problem, const Substitution& ground);
 
 } // namespace Solvers
