@@ -1,5 +1,7 @@
 #include "simplify/substitution_reasoning.h"
 
+#include <algorithm>
+
 namespace Words {
 namespace Solvers {
 
@@ -39,6 +41,18 @@ void appendDefinitions(Options& problem, const Substitution& s) {
         eq.ctx = &problem.context;
         problem.equations.push_back(std::move(eq));
     }
+}
+
+size_t growthLimit(const Options& problem) {
+    size_t longest = 0;
+    for (const Equation& eq : problem.equations)
+        longest = std::max({longest, eq.lhs.characters(), eq.rhs.characters()});
+    return std::max(minimumGrowthLimit, 4 * longest);
+}
+
+size_t substitutedLength(const Word& w, IEntry* var, const Word& replacement) {
+    size_t occurrences = static_cast<size_t>(std::count(w.begin(), w.end(), var));
+    return w.characters() - occurrences + occurrences * replacement.characters();
 }
 
 } // namespace Solvers

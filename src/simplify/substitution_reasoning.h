@@ -6,7 +6,13 @@
 // may expose new definitions, so this runs in passes. Every definition is a consequence of the
 // problem, so a contradiction found on the way proves it unsatisfiable; the definitions stay in
 // the map, and when equations remain they are appended as equations so that nothing used is lost.
+//
+// A definition that contains its own variable, or two that contain each other, make words grow
+// with every pass, up to doubly exponentially (bXbY = Y with X = Ya). The passes stop before a
+// rewrite would make a side longer than growthLimit; what was rewritten until then is as sound
+// as the end of a pass.
 
+#include <cstddef>
 #include <vector>
 
 #include "simplify/simplifier.h"
@@ -23,12 +29,19 @@ bool mergeDefinition(Substitution& s, IEntry* var, const Word& word);
 IEntry* definedVariable(const Equation& eq, const Word*& definition);
 // Appends every entry V := w of s as the equation V = w, in the map's order.
 void appendDefinitions(Options& problem, const Substitution& s);
+// The longest side a rewrite may produce: four times the longest side of problem, and at least
+// minimumGrowthLimit.
+constexpr size_t minimumGrowthLimit = 4096;
+size_t growthLimit(const Options& problem);
+// The length of w once var is replaced by replacement.
+size_t substitutedLength(const Word& w, IEntry* var, const Word& replacement);
 
 template <class S> class SubstitutionReasoning {
   public:
     static constexpr int maxPasses = 6;
 
     SimplifierResult solverReduce(Options& problem, Substitution& s) {
+        const size_t limit = growthLimit(problem);
         for (int pass = 1;; ++pass) {
             if (problem.equations.empty())
                 return SimplifierResult::Satisfied;
@@ -41,9 +54,10 @@ template <class S> class SubstitutionReasoning {
             if (s.empty())
                 break;
             bool newDefinition = false;
-            if (substitute(problem, s, newDefinition) == SimplifierResult::Unsatisfiable)
+            Pass done = substitute(problem, s, limit, newDefinition);
+            if (done == Pass::Unsatisfiable)
                 return SimplifierResult::Unsatisfiable;
-            if (!newDefinition || pass >= maxPasses)
+            if (done == Pass::Stopped || !newDefinition || pass >= maxPasses)
                 break;
         }
         if (problem.equations.empty())
@@ -55,29 +69,39 @@ template <class S> class SubstitutionReasoning {
     S sequence;
 
   private:
+    enum class Pass { Completed, Unsatisfiable, Stopped };
+
     static bool singleVariable(const Word& w) { return w.characters() == 1 && w[0]->isVariable(); }
 
     // One substitution pass over all equations; sets newDefinition when a rewritten equation has
-    // a single variable on a side.
-    SimplifierResult substitute(Options& problem, const Substitution& s, bool& newDefinition) {
+    // a single variable on a side. Stopped leaves every equation not eliminated so far, the one
+    // at hand included, as it is.
+    Pass substitute(Options& problem, const Substitution& s, size_t limit, bool& newDefinition) {
         std::vector<Equation> kept;
-        for (Equation& e : problem.equations) {
+        for (size_t i = 0; i < problem.equations.size(); ++i) {
+            Equation& e = problem.equations[i];
             bool eliminated = false;
             for (const auto& [var, word] : s) {
+                if (substitutedLength(e.lhs, var, word) > limit ||
+                    substitutedLength(e.rhs, var, word) > limit) {
+                    kept.insert(kept.end(), problem.equations.begin() + i, problem.equations.end());
+                    problem.equations = std::move(kept);
+                    return Pass::Stopped;
+                }
                 bool changed = e.rhs.substitudeVariable(var, word);
                 changed = e.lhs.substitudeVariable(var, word) || changed;
                 if (!changed)
                     continue;
                 if (e.lhs == e.rhs) {
-                    eliminated = true;
-                    continue;
+                    eliminated = true; // and stays so whatever is substituted next
+                    break;
                 }
                 if (InnerSequenceSimplifier<S>::innerSolverReduce(e) ==
                     SimplifierResult::Unsatisfiable)
-                    return SimplifierResult::Unsatisfiable;
+                    return Pass::Unsatisfiable;
                 if (!e.lhs.containsVariable() && !e.rhs.containsVariable()) {
                     if (e.lhs != e.rhs)
-                        return SimplifierResult::Unsatisfiable;
+                        return Pass::Unsatisfiable;
                     continue;
                 }
                 if (singleVariable(e.lhs) || singleVariable(e.rhs))
@@ -87,7 +111,7 @@ template <class S> class SubstitutionReasoning {
                 kept.push_back(e);
         }
         problem.equations = std::move(kept);
-        return SimplifierResult::Unresolved;
+        return Pass::Completed;
     }
 };
 

@@ -108,3 +108,23 @@ TEST(SubstitutionReasoning, DefinitionsComeBackInTheMapsOrder) {
     for (size_t i = 0; i < appended.size(); ++i)
         EXPECT_EQ(show(p.options.equations[1 + i]), appended[i]);
 }
+
+// Y := bXbY and X := Ya feed each other: each pass would square the length of the words.
+TEST(SubstitutionReasoning, StopsBeforeWordsOutgrowTheLimit) {
+    TextProblem p("XY", "ab");
+    p.add("bXbY", "Y").add("X", "Ya");
+    Substitution s;
+    SecondChain chain;
+    EXPECT_EQ(chain.solverReduce(p.options, s), Open);
+    ASSERT_EQ(s.size(), 2u);
+    ASSERT_GE(p.options.equations.size(), 2u);
+    for (const Equation& eq : p.options.equations) {
+        EXPECT_LE(eq.lhs.characters(), minimumGrowthLimit);
+        EXPECT_LE(eq.rhs.characters(), minimumGrowthLimit);
+    }
+    // The definitions come back last.
+    size_t n = p.options.equations.size();
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(p.options.equations[n - 2 + i].lhs.characters() == 1 &&
+                    s.count(p.options.equations[n - 2 + i].lhs[0]) == 1);
+}
