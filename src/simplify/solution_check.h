@@ -18,7 +18,7 @@ constexpr size_t maxGroundLength = size_t(1) << 20;
 
 // Gives every variable of ctx a value without variables: definitions are applied to each other,
 // a variable without one is empty. False when definitions depend on themselves (X := aX) or a
-// value would exceed maxGroundLength; ground is then unspecified.
+// value would exceed maxGroundLength; ground is then left partly filled.
 bool groundSubstitution(const Substitution& definitions, const Context& ctx, Substitution& ground);
 
 // The value of w under a substitution without variables; a variable without entry is empty.
