@@ -41,10 +41,8 @@ SimplificationOutcome runSimplifiers(Options& working, const Options& reference,
     switch (r) {
     case SimplifierResult::Satisfied:
         gatherer.setSubstitution(ground);
-        out << "Found a solution" << std::endl;
         return SimplificationOutcome::Solved;
     case SimplifierResult::Unsatisfiable:
-        out << "Equation has no solution" << std::endl;
         return SimplificationOutcome::Unsatisfiable;
     case SimplifierResult::Unresolved:
         break;

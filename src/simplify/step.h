@@ -30,13 +30,13 @@ using SecondChain = SubstitutionReasoning<SequenceSimplifier<
 SimplifierResult simplifyProblem(Options& working, const Options& reference, Substitution& ground);
 
 enum class SimplificationOutcome {
-    Solved,        // printed the solution and "Found a solution": exit with status 0
-    Unsatisfiable, // printed "Equation has no solution": exit with status 1
+    Solved,        // printed the solution report: the problem has a solution
+    Unsatisfiable, // the problem has no solution
     Open           // printed the simplified system: run the solver on working
 };
 
 // The whole step, printed to out: "Running Simplifiers", the system after simplification and,
-// when decided, the substitution report (through gatherer) and the verdict line.
+// when solved, the substitution report (through gatherer). The caller prints the verdict.
 SimplificationOutcome runSimplifiers(Options& working, const Options& reference,
                                      ResultGatherer& gatherer, std::ostream& out);
 

@@ -44,7 +44,7 @@ TEST(SimplificationStep, SolvedBySimplifiers) {
     StepRun run = runStep(p);
     EXPECT_EQ(run.outcome, SimplificationOutcome::Solved);
     // Y := X comes out ground, and Z, never defined, empty.
-    EXPECT_EQ(run.printed, header + "1*X -1*Z  <= 3\n\n[X:b Y:b Z:]\nFound a solution\n");
+    EXPECT_EQ(run.printed, header + "1*X -1*Z  <= 3\n\n[X:b Y:b Z:]\n");
 }
 
 TEST(SimplificationStep, UnsatisfiableInTheFirstChain) {
@@ -53,7 +53,7 @@ TEST(SimplificationStep, UnsatisfiableInTheFirstChain) {
     StepRun run = runStep(p);
     EXPECT_EQ(run.outcome, SimplificationOutcome::Unsatisfiable);
     // The first equation was rewritten in place before the second proved the problem false.
-    EXPECT_EQ(run.printed, header + "X == Y\naX == bY\nXa == Ya\n\nEquation has no solution\n");
+    EXPECT_EQ(run.printed, header + "X == Y\naX == bY\nXa == Ya\n\n");
 }
 
 TEST(SimplificationStep, UnsatisfiableInTheSecondChain) {
@@ -62,7 +62,7 @@ TEST(SimplificationStep, UnsatisfiableInTheSecondChain) {
     StepRun run = runStep(p);
     EXPECT_EQ(run.outcome, SimplificationOutcome::Unsatisfiable);
     // X := bY replaced X := aY; the first equation became b = a on the way.
-    EXPECT_EQ(run.printed, header + "b == a\nX == bY\n\nEquation has no solution\n");
+    EXPECT_EQ(run.printed, header + "b == a\nX == bY\n\n");
 }
 
 TEST(SimplificationStep, LeftOpenWithDefinitionsAppended) {
