@@ -38,14 +38,23 @@ void reportOutOfMemory() {
     std::exit(30);
 }
 
-namespace {
-
-[[noreturn]] void finish(const char* verdict, int status) {
-    std::cout << verdict << std::endl;
-    std::exit(status);
+void finishWithVerdict(Solvers::Result verdict) {
+    using Solvers::Result;
+    switch (verdict) {
+    case Result::HasSolution:
+        std::cout << "Found a solution" << std::endl;
+        std::exit(0);
+    case Result::NoSolutionWithinBounds:
+        std::cout << "Equation has no solution due to set bounds" << std::endl;
+        std::exit(10);
+    case Result::NoSolution:
+        std::cout << "Equation has no solution" << std::endl;
+        std::exit(1);
+    default:
+        std::cout << "Equation might have solution" << std::endl;
+        std::exit(20);
+    }
 }
-
-} // namespace
 
 void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options& working,
                     Options& reference, CoutResultGatherer& gatherer) {
@@ -60,17 +69,10 @@ void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options&
         // A CPU limit ends the process without flushing; what was printed so far must be out.
         std::cout.flush();
         Solvers::StreamRelay relay(std::cout);
-        switch (solver.Solve(working, relay)) {
-        case Result::NoSolutionWithinBounds:
-            finish("Equation has no solution due to set bounds", 10);
-        case Result::NoSolution:
-            finish("Equation has no solution", 1);
-        case Result::HasSolution:
+        Result verdict = solver.Solve(working, relay);
+        if (verdict == Result::HasSolution)
             solver.getResults(gatherer);
-            finish("Found a solution", 0);
-        default:
-            finish("Equation might have solution", 20);
-        }
+        finishWithVerdict(verdict);
     } catch (const Solvers::OutOfMemoryException&) {
         reportOutOfMemory();
     } catch (const std::bad_alloc&) {

@@ -29,6 +29,9 @@ bool readProblem(const std::string& file, Options& working, Options& reference,
                                  Options& working, Options& reference,
                                  CoutResultGatherer& gatherer);
 
+// Prints the verdict's message and ends the process with its status.
+[[noreturn]] void finishWithVerdict(Solvers::Result verdict);
+
 // "Ran out of memory", status 30.
 [[noreturn]] void reportOutOfMemory();
 

@@ -1,8 +1,22 @@
 #include "driver/simplification.h"
 
+#include <iostream>
+
+#include "driver/flow.h"
+#include "simplify/step.h"
+
 namespace Words {
 
-// The simplifiers are not wired in yet: the solver sees the problem as parsed.
-void runSimplificationStep(Options&, Options&, CoutResultGatherer&) {}
+void runSimplificationStep(Options& working, Options& reference, CoutResultGatherer& gatherer) {
+    using Solvers::SimplificationOutcome;
+    switch (Solvers::runSimplifiers(working, reference, gatherer, std::cout)) {
+    case SimplificationOutcome::Solved:
+        finishWithVerdict(Solvers::Result::HasSolution);
+    case SimplificationOutcome::Unsatisfiable:
+        finishWithVerdict(Solvers::Result::NoSolution);
+    case SimplificationOutcome::Open:
+        break;
+    }
+}
 
 } // namespace Words

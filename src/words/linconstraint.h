@@ -27,9 +27,9 @@ class LinearConstraint;
 class Constraint {
   public:
     virtual ~Constraint() = default;
-    virtual bool isLinear() { return false; }                       //
+    virtual bool isLinear() { return false; }                        //
     virtual LinearConstraint* getLinconstraint() { return nullptr; } // null for other kinds
-    virtual std::ostream& output(std::ostream& os) const = 0;       //
+    virtual std::ostream& output(std::ostream& os) const = 0;        //
 };
 
 // The normal form: the sum over lhs of (number times length) is at most rhs.
@@ -41,7 +41,7 @@ class LinearConstraint : public Constraint {
     LinearConstraint* getLinconstraint() override { return this; }
     std::ostream& output(std::ostream& os) const override;
 
-    std::vector<VarMultiplicity> lhs; // ascending by symbol pointer, no zero coefficients
+    std::vector<VarMultiplicity> lhs; // in declaration order, no zero coefficients
     int64_t rhs;
 };
 
@@ -55,13 +55,23 @@ class LinearConstraintBuilder {
     virtual void addRHS(long n) = 0;                          //
 };
 
+// Orders symbols by kind, then by declaration, so that constraints print the same in every run
+// (symbol addresses differ from run to run).
+struct DeclarationOrder {
+    bool operator()(const IEntry* a, const IEntry* b) const {
+        if (a->isVariable() != b->isVariable())
+            return a->isVariable();
+        return a->index < b->index;
+    }
+};
+
 // The collected terms moved to one side: sum of coefficients times lengths, compared by C with
 // constant.
 template <Cmp C> struct Helper {
     std::shared_ptr<Constraint> makeConstraint() const;
 
-    std::map<IEntry*, int64_t> coefficients; // left minus right, per variable
-    int64_t constant = 0;                    // right constants minus left constants
+    std::map<IEntry*, int64_t, DeclarationOrder> coefficients; // left minus right, per variable
+    int64_t constant = 0; // right constants minus left constants
 };
 
 template <Cmp C> class LinConsBuilder : public LinearConstraintBuilder {

@@ -1,0 +1,150 @@
+#include "simplify/reducers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "simplify/algorithms.h"
+
+namespace Words {
+namespace Solvers {
+
+using Algorithms::countOf;
+using Algorithms::ParikhImage;
+
+// Identical symbols at the front (or at the back) stand for identical words, so cancelling them
+// keeps exactly the solutions. Once the front has stopped at a mismatch, the back keeps one
+// symbol on each side: the two differing symbols are never removed.
+//
+// A word left empty against variables only holds exactly when those variables are empty. That is
+// a fact, not a verdict: the equation stays Unresolved (so that the definition X := empty can be
+// found later, and so that the solver still sees it), and the reducers after this one accept an
+// empty word.
+SimplifierResult PreSuffixReducer::solverReduce(Equation& eq, Substitution&) {
+    auto& left = eq.lhs.entries;
+    auto& right = eq.rhs.entries;
+    size_t common = 0;
+    while (common < left.size() && common < right.size() && left[common] == right[common])
+        ++common;
+    left.erase(left.begin(), left.begin() + common);
+    right.erase(right.begin(), right.begin() + common);
+    if (!left.empty() && !right.empty()) {
+        while (left.size() >= 2 && right.size() >= 2 && left.back() == right.back()) {
+            left.pop_back();
+            right.pop_back();
+        }
+    }
+    if (left.empty() && right.empty())
+        return SimplifierResult::Satisfied;
+    if (!left.empty() && !right.empty())
+        return SimplifierResult::Unresolved;
+    const Word& rest = left.empty() ? eq.rhs : eq.lhs;
+    for (IEntry* symbol : rest)
+        if (!symbol->isVariable())
+            return SimplifierResult::Unsatisfiable;
+    return SimplifierResult::Unresolved;
+}
+
+// Reads both words from the front and from the back in lock step. As long as the symbols met are
+// identical, the words below them line up, so the first pair of distinct terminals proves the
+// equation false; the first pair involving distinct variables ends that scan.
+SimplifierResult CharacterMismatchDetection::solverReduce(Equation& eq, Substitution&) {
+    const Word& left = eq.lhs;
+    const Word& right = eq.rhs;
+    const size_t n = std::min(left.characters(), right.characters());
+    bool front = true;
+    bool back = true;
+    // Whether the scan goes on past the pair; sets unsat for distinct terminals.
+    auto step = [](IEntry* a, IEntry* b, bool& unsat) {
+        if (a == b)
+            return true;
+        if (a->isTerminal() && b->isTerminal())
+            unsat = true;
+        return false;
+    };
+    for (size_t i = 0; i < n && (front || back); ++i) {
+        bool unsat = false;
+        if (front)
+            front = step(left[i], right[i], unsat);
+        if (unsat)
+            return SimplifierResult::Unsatisfiable;
+        if (back)
+            back = step(left[left.characters() - 1 - i], right[right.characters() - 1 - i], unsat);
+        if (unsat)
+            return SimplifierResult::Unsatisfiable;
+    }
+    return SimplifierResult::Unresolved;
+}
+
+// When one side has no variable, it is the value of the other side. Every terminal run of the
+// other side that a variable follows must then occur in it somewhere; runs are checked one by one,
+// not for their order, and the run after the last variable is not looked at.
+SimplifierResult ConstSequenceMismatch::solverReduce(Equation& eq, Substitution&) {
+    const bool leftVariables = eq.lhs.containsVariable();
+    const bool rightVariables = eq.rhs.containsVariable();
+    if (leftVariables == rightVariables)
+        return SimplifierResult::Unresolved;
+    const Word& constant = leftVariables ? eq.rhs : eq.lhs;
+    const Word& variable = leftVariables ? eq.lhs : eq.rhs;
+    for (const Word& run : variable.getConstSequences()) {
+        auto found = std::search(constant.begin(), constant.end(), run.begin(), run.end());
+        if (found == constant.end())
+            return SimplifierResult::Unsatisfiable;
+    }
+    return SimplifierResult::Unresolved;
+}
+
+// Two counting arguments, both necessary conditions.
+// Length: sum over variables of d(X)|X| plus sum over terminals of d(a) must be 0, with d the
+// left count minus the right count. When only the last variable of the alphabet can have d != 0,
+// its d must divide the terminal sum.
+// Prefixes: the first k symbols of both words with the same variable counts have the same number
+// of terminals too, so they stand for words of equal length, both prefixes of one word: equal
+// words, so their terminal counts must agree.
+// Counts are exact 64-bit values; the division guards against 0 and -1.
+SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&) {
+    if (eq.lhs.empty() || eq.rhs.empty() || eq.ctx == nullptr)
+        return SimplifierResult::Unresolved;
+    std::vector<ParikhImage> leftPrefix, leftSuffix, rightPrefix, rightSuffix;
+    Algorithms::calculateParikhMatrices(eq.lhs, leftPrefix, leftSuffix);
+    Algorithms::calculateParikhMatrices(eq.rhs, rightPrefix, rightSuffix);
+    const ParikhImage& left = leftPrefix.back();
+    const ParikhImage& right = rightPrefix.back();
+    auto difference = [&](IEntry* x) { return countOf(left, x) - countOf(right, x); };
+
+    const auto& variables = eq.ctx->getVariableAlphabet();
+    const auto& terminals = eq.ctx->getTerminalAlphabet();
+
+    bool onlyLastDiffers = true;
+    for (size_t i = 0; i + 1 < variables.size(); ++i) {
+        if (difference(variables[i]) != 0) {
+            onlyLastDiffers = false;
+            break;
+        }
+    }
+    if (onlyLastDiffers) {
+        const int64_t q = variables.empty() ? 0 : difference(variables.back());
+        int64_t sum = 0;
+        for (IEntry* t : terminals)
+            sum += difference(t);
+        if (q != 0 && q != -1 && sum % q != 0)
+            return SimplifierResult::Unsatisfiable;
+    }
+
+    const size_t n = std::min(eq.lhs.characters(), eq.rhs.characters());
+    for (size_t k = 2; k <= n; ++k) {
+        const ParikhImage& l = leftPrefix[k - 1];
+        const ParikhImage& r = rightPrefix[k - 1];
+        bool sameVariables = std::all_of(variables.begin(), variables.end(),
+                                         [&](IEntry* v) { return countOf(l, v) == countOf(r, v); });
+        if (!sameVariables)
+            continue;
+        for (IEntry* t : terminals)
+            if (countOf(l, t) != countOf(r, t))
+                return SimplifierResult::Unsatisfiable;
+    }
+    return SimplifierResult::Unresolved;
+}
+
+} // namespace Solvers
+} // namespace Words

@@ -1,0 +1,54 @@
+#include "simplify/step.h"
+
+#include "simplify/solution_check.h"
+#include "words/linconstraint.h"
+
+namespace Words {
+namespace Solvers {
+
+SimplifierResult simplifyProblem(Options& working, const Options& reference, Substitution& ground) {
+    Substitution definitions;
+    FirstChain first;
+    SimplifierResult r = first.solverReduce(working, definitions);
+    if (isFinal(r))
+        return r;
+    definitions.clear();
+    SecondChain second;
+    r = second.solverReduce(working, definitions);
+    if (r != SimplifierResult::Satisfied)
+        return r;
+    if (groundSubstitution(definitions, reference.context, ground) && satisfies(reference, ground))
+        return r;
+    // Not a solution (a cycle, or a length constraint): the solver gets the facts instead.
+    ground.clear();
+    appendDefinitions(working, definitions);
+    return SimplifierResult::Unresolved;
+}
+
+SimplificationOutcome runSimplifiers(Options& working, const Options& reference,
+                                     ResultGatherer& gatherer, std::ostream& out) {
+    out << "Running Simplifiers" << std::endl;
+    Substitution ground;
+    SimplifierResult r = simplifyProblem(working, reference, ground);
+
+    out << "Equation System after simplification" << std::endl;
+    for (const Equation& eq : working.equations)
+        out << eq.lhs << " == " << eq.rhs << std::endl;
+    for (const auto& constraint : working.constraints)
+        constraint->output(out) << std::endl;
+    out << std::endl;
+
+    switch (r) {
+    case SimplifierResult::Satisfied:
+        gatherer.setSubstitution(ground);
+        return SimplificationOutcome::Solved;
+    case SimplifierResult::Unsatisfiable:
+        return SimplificationOutcome::Unsatisfiable;
+    case SimplifierResult::Unresolved:
+        break;
+    }
+    return SimplificationOutcome::Open;
+}
+
+} // namespace Solvers
+} // namespace Words
