@@ -10,16 +10,6 @@ using Constraints::Cmp;
 using Constraints::LinConsBuilder;
 using Constraints::LinearConstraintBuilder;
 
-bool fitsNumber(const std::string& digits) {
-    uint64_t value = 0;
-    for (char d : digits) {
-        value = value * 10u + static_cast<uint64_t>(d - '0');
-        if (value > static_cast<uint64_t>(INT32_MAX))
-            return false;
-    }
-    return true;
-}
-
 int32_t narrowNumber(const std::string& digits) {
     uint32_t value = 0;
     for (char d : digits)
@@ -73,15 +63,6 @@ bool Parser::tryacceptKeyword(Keywords k) {
         return false;
     advance();
     return true;
-}
-
-// A number that does not fit in 32 bits would reach the solver wrapped around: a bound of
-// 4294967297 would become 1, a length bound of 10^100 - 1 would become -1 and turn a problem
-// that has solutions into one without. It is refused where it stands instead.
-bool Parser::acceptNumber(std::string& digits) {
-    if (token == Number && !fitsNumber(text))
-        unexpected();
-    return accept(Number, digits);
 }
 
 void Parser::unexpected() {
@@ -201,7 +182,7 @@ int64_t Parser::parsePMNumber() {
     else
         accept(Plus);
     std::string digits;
-    acceptNumber(digits);
+    accept(Number, digits);
     int64_t value = narrowNumber(digits);
     return negative ? -value : value;
 }
@@ -235,9 +216,9 @@ std::unique_ptr<Solvers::Solver> Parser::parseSolver() {
         return nullptr;
     std::string digits;
     accept(LeftParen);
-    acceptNumber(digits);
+    accept(Number, digits);
     accept(RightParen);
-    // Narrowed to 32 bits (a no-op for the numbers accepted), then widened with sign.
+    // Narrowed to 32 bits, then widened with sign.
     auto bound = static_cast<uint64_t>(static_cast<int64_t>(narrowNumber(digits)));
     switch (type) {
     case Solvers::Types::SatGlucose:

@@ -41,7 +41,6 @@ class Parser {
     bool tryaccept(Tokens t);
     bool accept(Tokens t);
     bool accept(Tokens t, std::string& s);
-    bool acceptNumber(std::string& digits); // a Number that fits in 32 bits, signed
     bool tryacceptKeyword(Keywords k);
     [[noreturn]] void unexpected();
 
@@ -64,8 +63,6 @@ class Parser {
     std::ostream* out = nullptr;
 };
 
-// Whether the decimal value of a digit run is at most 2^31 - 1.
-bool fitsNumber(const std::string& digits);
 // The decimal value of a digit run, modulo 2^32, read as a signed 32-bit number.
 int32_t narrowNumber(const std::string& digits);
 

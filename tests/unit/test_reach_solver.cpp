@@ -152,16 +152,22 @@ TEST(ReachSolver, WithoutEquationsTheEmptySubstitutionIsTried) {
         {"Variables {XY} Terminals {a} LinConstraint: [>= +1|X|, +1] Reachability(3)",
          Result::Undecided, ""},
         // No slot is needed, so no bound is too large.
-        {"Variables {X} Terminals {a} Reachability(2147483647)", Result::HasSolution, "X="},
+        {"Variables {X} Terminals {a} Reachability(4294967295)", Result::HasSolution, "X="},
     };
     for (const auto& c : cases)
         check(c);
 }
 
 TEST(ReachSolver, BoundsTooLargeForMemoryRunOutOfMemory) {
+    // The parser widens the signed 32-bit number, so 4294967295 arrives as 2^64 - 1.
+    for (const char* bound : {"4294967295", "2147483648"}) {
+        Problem p(std::string("Variables {XY} Terminals {ab} Equation: X = Y Reachability(") +
+                  bound + ")");
+        SilentRelay relay;
+        EXPECT_THROW(p.solver->Solve(p.options, relay), Solvers::OutOfMemoryException) << bound;
+    }
     // 2^61 slots of 8 bytes make 2^64 bytes, which wraps to 0 in 64 bits.
-    for (uint64_t bound : {~uint64_t(0), ~uint64_t(0) - (uint64_t(1) << 31) + 1, uint64_t(1) << 61,
-                           uint64_t(1) << 59, (uint64_t(1) << 40) + 1}) {
+    for (uint64_t bound : {uint64_t(1) << 61, uint64_t(1) << 59, (uint64_t(1) << 40) + 1}) {
         Problem p("Variables {XY} Terminals {ab} Equation: X = Y Reachability(1)");
         auto solver = Solvers::makeSolver<Solvers::Types::Reachability>(bound);
         SilentRelay relay;

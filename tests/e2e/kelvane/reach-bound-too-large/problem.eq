@@ -1,4 +1,4 @@
 Variables {X}
 Terminals {a}
 Equation: X = a
-Reachability(2147483647)
+Reachability(4294967295)
