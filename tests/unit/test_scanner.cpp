@@ -12,6 +12,7 @@
 #include "parser/key.h"
 #include "parser/tokens.h"
 #include "stream_capture.h"
+#include "words/exceptions.h"
 
 using namespace Words;
 
@@ -200,6 +201,24 @@ TEST(Scanner, LongTokensSurviveBufferGrowth) {
     EXPECT_EQ(s.tokens[1].text, digits);
     EXPECT_EQ(s.tokens[2].line, 2);
     EXPECT_EQ(s.tokens[2].column, 100001);
+}
+
+// A stream whose reads fail, as reading a directory does.
+class FailingBuffer : public std::streambuf {
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+};
+
+TEST(Scanner, FailedReadIsAWordExceptionNotAnExit) {
+    FailingBuffer buffer;
+    std::istream in(&buffer);
+    auto lexer = makeFlexer(in);
+    try {
+        lexer->yylex();
+        ADD_FAILURE() << "no exception";
+    } catch (const WordException& e) {
+        EXPECT_STREQ(e.what(), "input in flex scanner failed");
+    }
 }
 
 TEST(Keywords, ExactCaseSensitiveLookup) {
