@@ -80,6 +80,7 @@ class ScannerKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(ScannerKinds, TokensAndTexts) {
     const auto& param = GetParam();
+    SCOPED_TRACE(testing::PrintToString(param.input));
     Scan s = scan(param.input);
     auto expectedKinds = param.kinds;
     expectedKinds.push_back(EndOfInput);
@@ -148,6 +149,7 @@ struct PositionCase {
 class ScannerPositions : public testing::TestWithParam<PositionCase> {};
 
 TEST_P(ScannerPositions, LineAndColumnAfterEachToken) {
+    SCOPED_TRACE(testing::PrintToString(GetParam().input));
     StreamCapture ignoreEcho(std::cout);
     EXPECT_EQ(scan(GetParam().input).tokens, GetParam().tokens);
 }
