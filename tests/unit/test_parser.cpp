@@ -87,8 +87,6 @@ template <Types T> bool madeBy(const std::unique_ptr<Solvers::Solver>& solver) {
 
 const char* const header = "Variables {XY}\nTerminals {ab}\n";
 
-} // namespace
-
 TEST(Parser, CompleteProblem) {
     Parsed p("Variables {XY}\n"
              "Terminals {ab}\n"
@@ -175,7 +173,7 @@ TEST_P(ParserRejects, NoSolverAndExactMessage) {
     EXPECT_EQ(p.echoed, param.echoed);
 }
 
-auto caseName = [](const auto& info) { return std::string(info.param.name); };
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 // Positions are the line and the column after the offending token; the first line counts one
 // column ahead.
@@ -416,3 +414,5 @@ TEST(Parser, SurvivesArbitraryBytes) {
         }
     }
 }
+
+} // namespace

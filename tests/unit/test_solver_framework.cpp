@@ -35,8 +35,6 @@ class FlushCounter : public std::stringbuf {
     }
 };
 
-} // namespace
-
 TEST(StreamRelay, PushedMessagesAreFlushedLines) {
     FlushCounter buffer;
     std::ostream out(&buffer);
@@ -169,3 +167,5 @@ TEST(OutOfMemoryException, IsAWordExceptionWithItsText) {
         EXPECT_STREQ(e.what(), "Out of memory");
     }
 }
+
+} // namespace

@@ -37,8 +37,6 @@ std::string print(const Word& w) {
     return os.str();
 }
 
-} // namespace
-
 TEST(Context, FreshContextHoldsOnlyEpsilon) {
     Context ctx;
     EXPECT_EQ(ctx.nbVars(), 0u);
@@ -268,3 +266,5 @@ TEST(WordBuilder, EmptiesTheWordAndStopsAtAnUndeclaredCharacter) {
     EXPECT_EQ(print(w), "Xa");
     EXPECT_EQ(w[0], ctx.findSymbol('X'));
 }
+
+} // namespace
