@@ -128,6 +128,7 @@ void oldEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
                  const ColumnMap& left, const ColumnMap& right, StreamWrapper& out);
 
 // Iterations (iteration.cpp)
+void addLetters(Sat::SatSolver& solver); // the constants and the letters of every position
 void addOneHotEncoding(Sat::SatSolver& solver);
 template <bool B>
 Result runSolver(unsigned long bound, const Context& context, Substitution& substitution,

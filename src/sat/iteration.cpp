@@ -98,7 +98,6 @@ Result iterate(unsigned long bound, const Context& context, Substitution& substi
                Timing::Keeper& timings, std::ostream* diagnostics, IterationStatistics& stats) {
     const int b = static_cast<int>(bound);
     const int n = static_cast<int>(variableIndices.size());
-    const int symbols = sigmaSize + 1;
     StreamWrapper out(diagnostics);
 
     clear();
@@ -129,50 +128,7 @@ Result iterate(unsigned long bound, const Context& context, Substitution& substi
             for (int v = 0; v < n; ++v)
                 out << "bound for " << index2Varible[v] << ": " << maxPadding[v] << '\n';
 
-        for (int i = 0; i < symbols; ++i) {
-            for (int j = 0; j < symbols; ++j) {
-                const int var = solver.newVar();
-                constantsVars[std::make_pair(i, j)] = var;
-                solver.addClause(mkLit(var, i != j));
-            }
-        }
-
-        for (int v = 0; v < n; ++v) {
-            const int positions = maxPadding[v];
-            for (int p = 0; p < positions; ++p)
-                for (int t = 0; t < symbols; ++t)
-                    variableVars[std::make_pair(std::make_pair(v, p), t)] = solver.newVar();
-            LitVec clause;
-            for (int p = 0; p + 1 < positions; ++p) {
-                clause.clear();
-                clause.push(~mkLit(letter(v, p, sigmaSize)));
-                clause.push(mkLit(letter(v, p + 1, sigmaSize)));
-                solver.addClause(clause);
-            }
-        }
-
-        LitVec clause;
-        std::vector<Lit> position(symbols);
-        for (int v = 0; v < n; ++v) {
-            const int positions = maxPadding[v];
-            for (int p = 0; p < positions; ++p) {
-                for (int t = 0; t < symbols; ++t)
-                    position[t] = mkLit(letter(v, p, t));
-                for (int t = 0; t < symbols; ++t) {
-                    for (int t2 = t + 1; t2 < symbols; ++t2) {
-                        clause.clear();
-                        clause.push(~position[t]);
-                        clause.push(~position[t2]);
-                        solver.addClause(clause);
-                    }
-                }
-                clause.clear();
-                for (int t = 0; t < symbols; ++t)
-                    clause.push(position[t]);
-                solver.addClause(clause);
-            }
-        }
-
+        addLetters(solver);
         addOneHotEncoding(solver);
 
         for (size_t k = 0; k < input_equations_lhs.size(); ++k) {
@@ -218,6 +174,54 @@ Result iterate(unsigned long bound, const Context& context, Substitution& substi
 }
 
 } // namespace
+
+void addLetters(Sat::SatSolver& solver) {
+    const int n = static_cast<int>(variableIndices.size());
+    const int symbols = sigmaSize + 1;
+    for (int i = 0; i < symbols; ++i) {
+        for (int j = 0; j < symbols; ++j) {
+            const int var = solver.newVar();
+            constantsVars[std::make_pair(i, j)] = var;
+            solver.addClause(mkLit(var, i != j));
+        }
+    }
+
+    for (int v = 0; v < n; ++v) {
+        const int positions = maxPadding[v];
+        for (int p = 0; p < positions; ++p)
+            for (int t = 0; t < symbols; ++t)
+                variableVars[std::make_pair(std::make_pair(v, p), t)] = solver.newVar();
+        LitVec clause;
+        for (int p = 0; p + 1 < positions; ++p) {
+            clause.clear();
+            clause.push(~mkLit(letter(v, p, sigmaSize)));
+            clause.push(mkLit(letter(v, p + 1, sigmaSize)));
+            solver.addClause(clause);
+        }
+    }
+
+    LitVec clause;
+    std::vector<Lit> position(symbols);
+    for (int v = 0; v < n; ++v) {
+        const int positions = maxPadding[v];
+        for (int p = 0; p < positions; ++p) {
+            for (int t = 0; t < symbols; ++t)
+                position[t] = mkLit(letter(v, p, t));
+            for (int t = 0; t < symbols; ++t) {
+                for (int t2 = t + 1; t2 < symbols; ++t2) {
+                    clause.clear();
+                    clause.push(~position[t]);
+                    clause.push(~position[t2]);
+                    solver.addClause(clause);
+                }
+            }
+            clause.clear();
+            for (int t = 0; t < symbols; ++t)
+                clause.push(position[t]);
+            solver.addClause(clause);
+        }
+    }
+}
 
 void addOneHotEncoding(Sat::SatSolver& solver) {
     const int n = static_cast<int>(variableIndices.size());
