@@ -52,6 +52,16 @@ class Iteration {
         solver.addClause(oneHotEncoding.at({variableIndices.at(var), k}));
     }
 
+    // Fixes the letters of a variable's positions: the word, then padding.
+    void forceValue(char var, const std::string& word) {
+        const int v = variableIndices.at(var);
+        for (int p = 0; p < maxPadding[v]; ++p) {
+            const int t =
+                p < static_cast<int>(word.size()) ? terminalIndices.at(word[p]) : sigmaSize;
+            solver.addClause(mkLit(variableVars.at({{v, p}, t})));
+        }
+    }
+
     // The value of a variable in the model.
     std::string value(char var) {
         const int v = variableIndices.at(var);
@@ -464,5 +474,26 @@ TEST(SatAutomaton, RejectsWordsThatDifferOnlyInOrder) {
             EXPECT_EQ(iteration.solver.solve(), value == "ab" ? Value::True : Value::False)
                 << (newEncodingUsed ? "new" : "old") << " encoding, XY = " << value;
         }
+    }
+}
+
+TEST(SatAutomaton, OldEncodingAloneReadsBothSidesToTheEnd) {
+    // Without the length diagram the old automaton must still tell the words apart.
+    struct Case {
+        std::string left, right, x;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"ab", "X", "ab", true}, {"ab", "X", "b", false}, {"ab", "X", "a", false},
+        {"ab", "X", "", false},  {"a", "X", "aa", false}, {"aXb", "abX", "b", true},
+    };
+    for (const Case& c : cases) {
+        Iteration iteration({{c.left, c.right}}, 2);
+        iteration.addLettersAndLengths();
+        iteration.forceValue('X', c.x);
+        encodeEquation<false>(iteration.solver, input_equations_lhs[0], input_equations_rhs[0],
+                              iteration.out);
+        EXPECT_EQ(iteration.solver.solve(), c.equal ? Value::True : Value::False)
+            << c.left << " = " << c.right << " with X = " << c.x;
     }
 }
