@@ -4,6 +4,8 @@
 // Small word-equation problems written as text, built into Words::Options, and a result sink that
 // keeps what a solver hands over.
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -146,6 +148,66 @@ inline std::string valueOf(const Words::Substitution& s, const Words::Context& c
         for (Words::IEntry* entry : it->second)
             text.push_back(entry->repr);
     return text;
+}
+
+using Values = std::array<std::string, 128>; // by variable character
+
+inline std::string substitute(const std::string& side, const Values& values) {
+    std::string out;
+    for (char c : side)
+        out += (c >= 'A' && c <= 'Z') ? values[c] : std::string(1, c);
+    return out;
+}
+
+inline bool holds(const LengthConstraint& lc, const std::function<long(char)>& length) {
+    long sum = 0;
+    for (const auto& term : lc.terms)
+        sum += term.second * length(term.first);
+    switch (lc.cmp) {
+    case Words::Constraints::Cmp::Lt:
+        return sum < lc.constant;
+    case Words::Constraints::Cmp::LEq:
+        return sum <= lc.constant;
+    case Words::Constraints::Cmp::GEq:
+        return sum >= lc.constant;
+    case Words::Constraints::Cmp::Gt:
+        return sum > lc.constant;
+    }
+    return false;
+}
+
+inline bool solves(const Problem& problem, const Values& values) {
+    for (const auto& equation : problem.equations)
+        if (substitute(equation.first, values) != substitute(equation.second, values))
+            return false;
+    auto length = [&](char v) { return static_cast<long>(values[v].size()); };
+    for (const auto& lc : problem.constraints)
+        if (!holds(lc, length))
+            return false;
+    return true;
+}
+
+// Why a solver's substitution fails the problem, or nothing if it solves it. Keys that are no
+// variables and values with "_" or letters outside the problem's terminals are faults too.
+inline std::string checkSubstitution(const Problem& problem, const Words::Options& options,
+                                     const Words::Substitution& substitution) {
+    Values values;
+    for (const auto& entry : substitution) {
+        if (!entry.first->isVariable())
+            return std::string("substitution for the terminal ") + entry.first->repr;
+        for (Words::IEntry* symbol : entry.second)
+            if (!symbol->isTerminal() || symbol == options.context.getEpsilon() ||
+                problem.terminals.find(symbol->repr) == std::string::npos)
+                return std::string("value with the symbol ") + symbol->repr;
+        values[entry.first->repr] = valueOf(substitution, options.context, entry.first->repr);
+    }
+    if (!solves(problem, values)) {
+        std::string text = "the substitution does not solve the problem:";
+        for (char v : problem.variables)
+            text += std::string(" ") + v + "=" + values[v];
+        return text;
+    }
+    return "";
 }
 
 } // namespace SatTest

@@ -14,49 +14,17 @@
 #include "solvers/solver.h"
 
 using namespace Words;
+using SatTest::checkSubstitution;
+using SatTest::holds;
 using SatTest::LengthConstraint;
 using SatTest::Problem;
+using SatTest::solves;
+using SatTest::substitute;
+using SatTest::Values;
 using Words::Constraints::Cmp;
 using Words::Solvers::Result;
 
 namespace {
-
-using Values = std::array<std::string, 128>; // by variable character
-
-std::string substitute(const std::string& side, const Values& values) {
-    std::string out;
-    for (char c : side)
-        out += (c >= 'A' && c <= 'Z') ? values[c] : std::string(1, c);
-    return out;
-}
-
-bool holds(const LengthConstraint& lc, const std::function<long(char)>& length) {
-    long sum = 0;
-    for (const auto& term : lc.terms)
-        sum += term.second * length(term.first);
-    switch (lc.cmp) {
-    case Cmp::Lt:
-        return sum < lc.constant;
-    case Cmp::LEq:
-        return sum <= lc.constant;
-    case Cmp::GEq:
-        return sum >= lc.constant;
-    case Cmp::Gt:
-        return sum > lc.constant;
-    }
-    return false;
-}
-
-bool solves(const Problem& problem, const Values& values) {
-    for (const auto& equation : problem.equations)
-        if (substitute(equation.first, values) != substitute(equation.second, values))
-            return false;
-    auto length = [&](char v) { return static_cast<long>(values[v].size()); };
-    for (const auto& lc : problem.constraints)
-        if (!holds(lc, length))
-            return false;
-    return true;
-}
 
 // Whether some substitution with every variable of at most maxLength letters solves the problem.
 // Lengths are chosen first, so that only length choices that fit every equation and constraint
@@ -107,30 +75,6 @@ bool bruteForce(const Problem& problem, int maxLength) {
         return false;
     };
     return chooseLengths(0);
-}
-
-// Empty words, letters outside the problem's terminals and keys that are no variables all
-// count as faults of the solver's substitution.
-std::string checkSubstitution(const Problem& problem, const Options& options,
-                              const Substitution& substitution) {
-    Values values;
-    for (const auto& entry : substitution) {
-        if (!entry.first->isVariable())
-            return std::string("substitution for the terminal ") + entry.first->repr;
-        for (IEntry* symbol : entry.second)
-            if (!symbol->isTerminal() || symbol == options.context.getEpsilon() ||
-                problem.terminals.find(symbol->repr) == std::string::npos)
-                return std::string("value with the symbol ") + symbol->repr;
-        values[entry.first->repr] =
-            SatTest::valueOf(substitution, options.context, entry.first->repr);
-    }
-    if (!solves(problem, values)) {
-        std::string text = "the substitution does not solve the problem:";
-        for (char v : problem.variables)
-            text += std::string(" ") + v + "=" + values[v];
-        return text;
-    }
-    return "";
 }
 
 class Generator {
