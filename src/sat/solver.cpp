@@ -1,3 +1,8 @@
+// The driver of the SAT method. It hands the equations and constraints to the encoding state and
+// runs one iteration per length bound, 1, 4, 9, ..., until one finds a model. Each iteration is
+// exact for its bounds, so a model is a solution and the first bound that admits a solution ends
+// the loop; trimming and the trivial cases decided up front keep the solutions of the problem.
+
 #include "sat/solver.h"
 
 #include <string>
