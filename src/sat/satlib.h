@@ -40,7 +40,7 @@ inline Value toValue(lbool b) {
 // One SAT solver, offering what the encoding needs and no more.
 class SatSolver {
   public:
-    // Problem specification
+    // Building the clauses
     Var newVar(bool decision = true) { return solver.newVar(l_Undef, decision); }
     bool addClause(Lit p) { return ++clauses, solver.addClause(p); }             // unit clause
     bool addClause(const LitVec& ps) { return ++clauses, solver.addClause(ps); } //
