@@ -1,4 +1,5 @@
-// Both SAT encodings against a brute-force reference on small random problems. The reference
+// Both SAT encodings, with and without the simplifiers before them, against a brute-force
+// reference on small random problems. The reference
 // enumerates every substitution over the problem's terminals in which no variable is longer than
 // the length bound of the solver's last iteration. A solver must find a solution whenever the
 // reference does, every substitution it returns must satisfy all equations and constraints, and
@@ -11,6 +12,7 @@
 #include <random>
 
 #include "sat_problems.h"
+#include "simplify/step.h"
 #include "solvers/solver.h"
 
 using namespace Words;
@@ -85,7 +87,7 @@ class Generator {
         Problem problem;
         problem.variables = chance(50) ? "XY" : "XYZ";
         problem.terminals = "ab";
-        switch (pick(12)) {
+        switch (pick(14)) {
         case 0: // every equation holds as written; only the constraints matter
             problem.equations.push_back(chance(50) ? std::make_pair("aXb", "aXb")
                                                    : std::make_pair("ab", "ab"));
@@ -114,6 +116,18 @@ class Generator {
                                                    : std::make_pair(right, left));
             break;
         }
+        case 5: // definitions of variables, which the simplifiers substitute
+        case 6:
+            for (int count = 1 + pick(2); count > 0; --count) {
+                std::string defined(
+                    1, problem.variables[pick(static_cast<int>(problem.variables.size()))]);
+                std::string word = side(problem.variables + "ab", 3);
+                problem.equations.push_back(chance(50) ? std::make_pair(defined, word)
+                                                       : std::make_pair(word, defined));
+            }
+            if (chance(60))
+                problem.constraints.push_back(constraint(problem.variables));
+            break;
         default:
             for (int count = chance(70) ? 1 : 2; count > 0; --count)
                 problem.equations.push_back(chance(50) ? planted(problem.variables)
@@ -210,6 +224,55 @@ bool anyTerminal(const Problem& problem) {
     return false;
 }
 
+// A verdict that claims something about the whole problem: a solution exists, or none does.
+enum class Claim { Solvable, Unsolvable, Open };
+
+Claim claimOf(Result r) {
+    if (r == Result::HasSolution)
+        return Claim::Solvable;
+    return r == Result::NoSolution ? Claim::Unsolvable : Claim::Open;
+}
+
+// Runs the simplifiers on a copy of the problem and then, when they leave it open, the solver on
+// what they left. Every answer is checked against the problem as written, and no claim may
+// contradict the claim of the solver alone.
+template <Solvers::Types T>
+void checkWithSimplification(const Problem& problem, int iterations, Claim withoutSimplifying) {
+    Options working;
+    SatTest::build(problem, working);
+    const Options reference = working;
+    Substitution ground;
+    Claim claim = Claim::Open;
+    switch (Solvers::simplifyProblem(working, reference, ground)) {
+    case Solvers::SimplifierResult::Satisfied:
+        claim = Claim::Solvable;
+        EXPECT_EQ(checkSubstitution(problem, reference, ground), "") << "from the simplifiers";
+        break;
+    case Solvers::SimplifierResult::Unsatisfiable:
+        claim = Claim::Unsolvable;
+        EXPECT_FALSE(bruteForce(problem, 4)) << "the simplifiers said unsatisfiable";
+        break;
+    case Solvers::SimplifierResult::Unresolved: {
+        auto solver = Solvers::makeSolver<T>(iterations);
+        SatTest::RecordingRelay relay;
+        const Result result = solver->Solve(working, relay);
+        claim = claimOf(result);
+        if (result == Result::HasSolution) {
+            SatTest::RecordingGatherer gatherer;
+            solver->getResults(gatherer);
+            EXPECT_EQ(checkSubstitution(problem, reference, gatherer.substitution), "")
+                << "after simplification";
+        } else if (result == Result::NoSolution) {
+            EXPECT_FALSE(bruteForce(problem, 4)) << "no solution after simplification";
+        }
+        break;
+    }
+    }
+    if (claim != Claim::Open && withoutSimplifying != Claim::Open) {
+        EXPECT_EQ(claim, withoutSimplifying) << "simplification changed the verdict";
+    }
+}
+
 template <Solvers::Types T> void compareWithBruteForce(const char* method) {
     Generator generator(20240517);
     int solved = 0;
@@ -232,6 +295,7 @@ template <Solvers::Types T> void compareWithBruteForce(const char* method) {
         ASSERT_FALSE(relay.messages.empty());
         EXPECT_EQ(relay.messages[0], "SatSolver Ready");
 
+        checkWithSimplification<T>(problem, iterations, claimOf(result));
         if (!problem.constraints.empty() && !anyTerminal(problem)) {
             // Without a terminal in any equation the method gives up on length constraints.
             EXPECT_EQ(result, Result::Undecided);
