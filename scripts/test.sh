@@ -10,11 +10,11 @@ bash scripts/install-deps.sh test
 
 jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELVANE_SANITIZE=ON -DKELVANE_FUZZ=ON
+  -DKELVANE_TESTS=ON -DKELVANE_SANITIZE=ON -DKELVANE_FUZZ=ON
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=ON
 cmake --build build -j "$jobs"
 cd build
 ctest --output-on-failure -j "$jobs"

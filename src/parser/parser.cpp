@@ -183,8 +183,12 @@ int64_t Parser::parsePMNumber() {
         accept(Plus);
     std::string digits;
     accept(Number, digits);
-    int64_t value = narrowNumber(digits);
-    return negative ? -value : value;
+    // Negated modulo 2^32 too, so that every signed 32-bit value, -2147483648 included, reads
+    // back as written.
+    uint32_t value = static_cast<uint32_t>(narrowNumber(digits));
+    if (negative)
+        value = 0u - value;
+    return static_cast<int32_t>(value);
 }
 
 IEntry* Parser::parseVarLength() {

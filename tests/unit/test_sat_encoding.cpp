@@ -1,0 +1,499 @@
+// The pieces of the SAT encoding on their edge cases: trimming and set-up, length diagrams, bound
+// sharpening, length indicators and the equation automata.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "sat/Main.h"
+
+using namespace Words::Solvers::SatEncoding;
+using Words::Sat::mkLit;
+using Words::Sat::Value;
+using Words::Solvers::Result;
+using Equations = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+// One iteration's state built by hand: the symbols of the given stored equations (left, right)
+// numbered, every variable with `bound` positions, the two constants in a fresh solver.
+class Iteration {
+  public:
+    Iteration(const Equations& equations, int bound) {
+        clearIndexMaps();
+        clearLinears();
+        input_equations_lhs.clear();
+        input_equations_rhs.clear();
+        for (auto equation : equations) {
+            input_equations_lhs.push_back(equation.first);
+            input_equations_rhs.push_back(equation.second);
+            readSymbols(equation.first);
+            readSymbols(equation.second);
+        }
+        clear();
+        globalMaxPadding = bound;
+        for (size_t v = 0; v < variableIndices.size(); ++v)
+            maxPadding[static_cast<int>(v)] = bound;
+        trueConst = solver.newVar();
+        solver.addClause(mkLit(trueConst));
+        falseConst = solver.newVar();
+        solver.addClause(~mkLit(falseConst));
+    }
+
+    void addLettersAndLengths() {
+        index2Terminal[sigmaSize] = '_';
+        addLetters(solver);
+        addOneHotEncoding(solver);
+    }
+
+    void forceLength(char var, int k) {
+        solver.addClause(oneHotEncoding.at({variableIndices.at(var), k}));
+    }
+
+    // Fixes the letters of a variable's positions: the word, then padding.
+    void forceValue(char var, const std::string& word) {
+        const int v = variableIndices.at(var);
+        for (int p = 0; p < maxPadding[v]; ++p) {
+            const int t =
+                p < static_cast<int>(word.size()) ? terminalIndices.at(word[p]) : sigmaSize;
+            solver.addClause(mkLit(variableVars.at({{v, p}, t})));
+        }
+    }
+
+    // The value of a variable in the model.
+    std::string value(char var) {
+        const int v = variableIndices.at(var);
+        std::string word;
+        for (int p = 0; p < maxPadding[v]; ++p)
+            for (int t = 0; t < sigmaSize; ++t)
+                if (solver.modelValue(variableVars.at({{v, p}, t})) == Value::True)
+                    word.push_back(index2Terminal.at(t));
+        return word;
+    }
+
+    Words::Sat::SatSolver solver;
+    std::ostringstream text;
+    StreamWrapper out{&text};
+};
+
+} // namespace
+
+TEST(SatTrimming, RemovesCommonPrefixAndSuffix) {
+    struct Case {
+        std::string first, second, trimmedFirst, trimmedSecond;
+    };
+    const Case cases[] = {
+        {"aXb", "aYb", "X", "Y"},     {"ab", "ba", "ab", "ba"},   {"", "ab", "", "ab"},
+        {"aX", "aXa", "", "a"},       {"ab", "abab", "", "ab"},   {"abab", "ab", "ab", ""},
+        {"Xab", "Xabab", "", "ab"},   {"aXa", "a", "Xa", ""},     {"XaY", "XaY", "", ""},
+        {"XabY", "XbaY", "ab", "ba"}, {"aaXaa", "aaaa", "X", ""},
+    };
+    for (const Case& c : cases) {
+        std::string first = c.first;
+        std::string second = c.second;
+        removeLeadingAndEndingSymbols(first, second);
+        EXPECT_EQ(first, c.trimmedFirst) << c.first << " against " << c.second;
+        EXPECT_EQ(second, c.trimmedSecond) << c.first << " against " << c.second;
+    }
+}
+
+namespace {
+
+std::string substitute(const std::string& side, const std::string& x, const std::string& y) {
+    std::string out;
+    for (char c : side)
+        out += c == 'X' ? x : c == 'Y' ? y : std::string(1, c);
+    return out;
+}
+
+// The pairs (x, y) of words of at most 3 letters over {a, b} that solve left = right.
+std::set<std::pair<std::string, std::string>> solutions(const std::string& left,
+                                                        const std::string& right) {
+    std::vector<std::string> words{""};
+    for (size_t k = 0; k < words.size() && words[k].size() < 3; ++k)
+        for (char c : {'a', 'b'})
+            words.push_back(words[k] + c);
+    std::set<std::pair<std::string, std::string>> found;
+    for (const auto& x : words)
+        for (const auto& y : words)
+            if (substitute(left, x, y) == substitute(right, x, y))
+                found.insert({x, y});
+    return found;
+}
+
+} // namespace
+
+TEST(SatTrimming, KeepsTheSolutionsOfTheUntrimmedPair) {
+    std::mt19937 random(7);
+    auto side = [&] {
+        // Built from a short period so that prefix and suffix often overlap.
+        const std::string symbols = "XYab";
+        std::string period;
+        for (int l = 1 + random() % 3; l > 0; --l)
+            period.push_back(symbols[random() % 4]);
+        std::string s;
+        for (int k = random() % 4; k > 0; --k)
+            s += period;
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::string left = side();
+        std::string right = side();
+        if (random() % 2)
+            right = left + right;
+        std::string first = left;
+        std::string second = right;
+        removeLeadingAndEndingSymbols(first, second);
+        EXPECT_EQ(solutions(first, second), solutions(left, right))
+            << left << " = " << right << " trimmed to " << first << " = " << second;
+    }
+}
+
+TEST(SatSetup, SettlesTrivialEquationsAndNumbersTheRest) {
+    struct Case {
+        Equations equations; // left, right as written
+        Result result;
+        std::vector<std::string> storedLhs, storedRhs;
+        std::string variables; // in index order
+        std::string terminals; // in index order
+    };
+    const Case cases[] = {
+        {{}, Result::HasSolution, {}, {}, "", ""},
+        {{{"ab", "ab"}, {"aXb", "aXb"}}, Result::HasSolution, {}, {}, "", ""},
+        {{{"ab", "ba"}, {"X", "a"}}, Result::NoSolution, {}, {}, "", ""},
+        {{{"ab", "abab"}}, Result::NoSolution, {}, {}, "", ""},
+        {{{"Xab", "Xabab"}}, Result::NoSolution, {}, {}, "", ""},
+        {{{"XY", "YX"}}, Result::Undecided, {"YX"}, {"XY"}, "YX", ""},
+        {{{"aXb", "aXb"}, {"Y", "ba"}}, Result::Undecided, {"ba"}, {"Y"}, "Y", "ba"},
+        {{{"aXb", "aYb"}, {"cZ", "Zc"}}, Result::Undecided, {"Y", "Zc"}, {"X", "cZ"}, "YXZ", "c"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lefts;
+        std::vector<std::string> rights;
+        for (const auto& equation : c.equations) {
+            lefts.push_back(equation.first);
+            rights.push_back(equation.second);
+        }
+        SCOPED_TRACE(::testing::PrintToString(c.equations));
+        EXPECT_EQ(setupSolverMain(lefts, rights), c.result);
+        if (c.result == Result::NoSolution)
+            continue;
+        EXPECT_EQ(input_equations_lhs, c.storedLhs);
+        EXPECT_EQ(input_equations_rhs, c.storedRhs);
+        std::string variables;
+        for (const auto& entry : index2Varible)
+            variables.push_back(entry.second);
+        EXPECT_EQ(variables, c.variables);
+        EXPECT_EQ(static_cast<int>(variableIndices.size()), static_cast<int>(variables.size()));
+        std::string terminals;
+        for (const auto& entry : index2Terminal)
+            terminals.push_back(entry.second);
+        EXPECT_EQ(terminals, c.terminals);
+        EXPECT_EQ(sigmaSize, static_cast<int>(c.terminals.size()));
+    }
+}
+
+TEST(SatSetup, ASecondSetupSeesOnlyItsOwnEquations) {
+    std::vector<std::string> lefts{"X"};
+    std::vector<std::string> rights{"ab"};
+    ASSERT_EQ(setupSolverMain(lefts, rights), Result::Undecided);
+    lefts = {"Y"};
+    rights = {"b"};
+    ASSERT_EQ(setupSolverMain(lefts, rights), Result::Undecided);
+    EXPECT_EQ(input_equations_lhs, std::vector<std::string>{"b"});
+    EXPECT_EQ(input_equations_rhs, std::vector<std::string>{"Y"});
+    EXPECT_EQ(variableIndices.count('X'), 0u);
+}
+
+TEST(SatLengthDiagram, CountsStatesAndMarkedStates) {
+    struct Case {
+        const char* what;
+        Equations equations;
+        std::vector<std::pair<char, int>> constraint; // none: the first equation's diagram
+        int rhs;
+        int bound;
+        bool result;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"2|X| <= 3",
+         {{"X", "Xa"}},
+         {{'X', 2}},
+         3,
+         5,
+         true,
+         "Created 7 states for MDD! \nhave 3 marked states for linear constraint MDD!\n"
+         "adding unit clause! \nadding unit clause! \n"},
+        {"X = aX never has equal lengths",
+         {{"X", "aX"}},
+         {},
+         0,
+         4,
+         false,
+         "Created 2 states for MDD! \n"},
+        {"XY = YX",
+         {{"XY", "YX"}},
+         {},
+         0,
+         3,
+         true,
+         "Created 3 states for MDD! \nhave 3 marked states!\nadding unit clause! \n"},
+        {"|X| <= 1 with Y in no term",
+         {{"XY", "YX"}},
+         {{'X', 1}},
+         1,
+         2,
+         true,
+         "Created 7 states for MDD! \nhave 5 marked states for linear constraint MDD!\n"
+         "adding unit clause! \nadding unit clause! \n"},
+        {"|X| >= 3 beyond the bound",
+         {{"XY", "YX"}},
+         {{'X', -1}},
+         -3,
+         2,
+         false,
+         "Created 7 states for MDD! \n"},
+        {"XX = aaa", {{"XX", "aaa"}}, {}, 0, 4, false, "Created 6 states for MDD! \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Iteration iteration(c.equations, c.bound);
+        iteration.addLettersAndLengths();
+        bool result;
+        if (c.constraint.empty()) {
+            result = addSizeEqualityConstraint(iteration.solver, input_equations_lhs[0],
+                                               input_equations_rhs[0], iteration.out);
+        } else {
+            addLinearConstraint(c.constraint, c.rhs);
+            result = addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
+                                                 input_linears_rhs[0], iteration.out);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(iteration.text.str(), c.text);
+    }
+}
+
+TEST(SatLengthDiagram, LeavesExactlyTheLengthsThatMeetTheConstraint) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, int>> terms;
+        int rhs;
+        std::set<int> allowed; // lengths of X, bound 5
+    };
+    const Case cases[] = {
+        {"2|X| <= 3", {{'X', 2}}, 3, {0, 1}},
+        {"-|X| <= -4", {{'X', -1}}, -4, {4, 5}},
+        {"|X| - |Y| <= -2 with |Y| = 3", {{'X', 1}, {'Y', -1}}, -2, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        for (int length = 0; length <= 5; ++length) {
+            SCOPED_TRACE(std::string(c.what) + ", |X| = " + std::to_string(length));
+            Iteration iteration({{"XaY", "YaX"}}, 5);
+            iteration.addLettersAndLengths();
+            addLinearConstraint(c.terms, c.rhs);
+            iteration.forceLength('X', length);
+            iteration.forceLength('Y', 3);
+            const bool built = addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
+                                                           input_linears_rhs[0], iteration.out);
+            ASSERT_TRUE(built);
+            const bool allowed = c.allowed.count(length) != 0;
+            EXPECT_EQ(iteration.solver.solve(), allowed ? Value::True : Value::False);
+        }
+    }
+}
+
+TEST(SatLengthDiagram, EquationDiagramAllowsExactlyTheEqualLengths) {
+    // YaY = X: |X| = 2|Y| + 1, bound 5 for both.
+    for (int y = 0; y <= 5; ++y) {
+        for (int x = 0; x <= 5; ++x) {
+            Iteration iteration({{"YaY", "X"}}, 5);
+            iteration.addLettersAndLengths();
+            iteration.forceLength('X', x);
+            iteration.forceLength('Y', y);
+            ASSERT_TRUE(addSizeEqualityConstraint(iteration.solver, "YaY", "X", iteration.out));
+            EXPECT_EQ(iteration.solver.solve(), x == 2 * y + 1 ? Value::True : Value::False)
+                << "|X| = " << x << ", |Y| = " << y;
+        }
+    }
+}
+
+TEST(SatLengthDiagram, FailsOnAVariableWithoutLengths) {
+    Iteration iteration({{"XY", "YX"}}, 3);
+    maxPadding[variableIndices.at('X')] = -1;
+    iteration.addLettersAndLengths();
+    EXPECT_FALSE(addSizeEqualityConstraint(iteration.solver, "XY", "YX", iteration.out));
+    addLinearConstraint({{'Y', 1}}, 3);
+    EXPECT_FALSE(addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
+                                             input_linears_rhs[0], iteration.out));
+}
+
+TEST(SatLengthDiagram, ConstraintWithoutVariablesIsDecidedByItsBound) {
+    for (int rhs : {3, 0, -1}) {
+        Iteration iteration({}, 1);
+        iteration.addLettersAndLengths();
+        addLinearConstraint({}, rhs);
+        const bool built = addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
+                                                       input_linears_rhs[0], iteration.out);
+        EXPECT_EQ(built, rhs >= 0) << "0 <= " << rhs;
+        if (built) {
+            EXPECT_EQ(iteration.solver.solve(), Value::True);
+        }
+    }
+}
+
+TEST(SatLengthDiagram, NumbersConstraintVariablesOfNoEquation) {
+    Iteration iteration({{"X", "a"}}, 2);
+    addLinearConstraint({{'Z', -1}, {'X', 1}}, 0);
+    ASSERT_EQ(variableIndices.count('Z'), 1u);
+    const int z = variableIndices.at('Z');
+    EXPECT_EQ(index2Varible.at(z), 'Z');
+    EXPECT_EQ(input_linears_lhs[0], (std::map<int, int>{{variableIndices.at('X'), 1}, {z, -1}}));
+}
+
+TEST(SatSharpening, LowersBoundsFromTheLengthEquation) {
+    struct Case {
+        std::string lhs, rhs;
+        std::map<char, int> bounds; // after sharpening from 4
+        std::string text;
+    };
+    const Case cases[] = {
+        {"YaY",
+         "X",
+         {{'Y', 1}, {'X', 3}},
+         "Got equation \n-2 * Y 1 * X = 1\nc Can infer bound Y <= -3/-2 = 1\n"
+         "c Can infer bound X <= 3/1 = 3\n"},
+        {"XX", "aaa", {{'X', 1}}, "Got equation \n-2 * X = -3\nc Can infer bound X <= -3/-2 = 1\n"},
+        {"X", "aX", {{'X', 4}}, "Got equation \n0 * X = -1\n"},
+        {"aaX", "b", {{'X', -1}}, "Got equation \n-1 * X = 1\nc Can infer bound X <= 1/-1 = -1\n"},
+        {"XY",
+         "aaY",
+         {{'X', 2}, {'Y', 4}},
+         "Got equation \n-1 * X 0 * Y = -2\nc Can infer bound X <= -2/-1 = 2\n"},
+        {"XaY",
+         "bbbbbb",
+         {{'X', 4}, {'Y', 4}},
+         "Got equation \n-1 * X -1 * Y = -5\nc Can infer bound X <= -5/-1 = 5\n"
+         "c Can infer bound Y <= -5/-1 = 5\n"},
+    };
+    for (const Case& c : cases) {
+        Iteration iteration({{c.lhs, c.rhs}}, 4);
+        sharpenBounds(c.lhs, c.rhs, iteration.out);
+        for (const auto& bound : c.bounds)
+            EXPECT_EQ(maxPadding[variableIndices.at(bound.first)], bound.second)
+                << c.lhs << " = " << c.rhs << ", bound of " << bound.first;
+        EXPECT_EQ(iteration.text.str(), c.text);
+    }
+}
+
+TEST(SatLengthIndicators, VariableWithoutPositionsIsEmpty) {
+    Iteration iteration({{"XY", "YX"}}, 2);
+    const int x = variableIndices.at('X');
+    maxPadding[x] = 0;
+    iteration.addLettersAndLengths();
+    EXPECT_EQ(oneHotEncoding.at({x, 0}), mkLit(trueConst));
+    EXPECT_EQ(oneHotEncoding.count({x, 1}), 0u);
+    EXPECT_EQ(variableVars.count({{x, 0}, 0}), 0u);
+    ASSERT_EQ(iteration.solver.solve(), Value::True);
+    EXPECT_EQ(iteration.value('X'), "");
+}
+
+TEST(SatLengthIndicators, EachLiteralSelectsItsLengthAndExcludesTheOthers) {
+    for (int k = 0; k <= 3; ++k) {
+        for (int other = k; other <= 3; ++other) {
+            Iteration iteration({{"Xa", "aX"}}, 3);
+            iteration.addLettersAndLengths();
+            iteration.forceLength('X', k);
+            iteration.forceLength('X', other);
+            SCOPED_TRACE("lengths " + std::to_string(k) + " and " + std::to_string(other));
+            ASSERT_EQ(iteration.solver.solve(), k == other ? Value::True : Value::False);
+            if (k == other) {
+                EXPECT_EQ(iteration.value('X'), std::string(k, 'a'));
+            }
+        }
+    }
+}
+
+namespace {
+
+template <bool B> void checkTableOfXEqualsA(const std::string& automatonText) {
+    // Stored as left side a, right side X; X has one position.
+    Iteration iteration({{"a", "X"}}, 1);
+    iteration.addLettersAndLengths();
+    ASSERT_TRUE(addSizeEqualityConstraint(iteration.solver, "a", "X", iteration.out));
+    iteration.text.str("");
+    encodeEquation<B>(iteration.solver, input_equations_lhs[0], input_equations_rhs[0],
+                      iteration.out);
+    EXPECT_EQ(iteration.text.str(), "Done with first part, have 1 many columns\n"
+                                    "creating table of size 1 x 1\n" +
+                                        automatonText);
+    ASSERT_EQ(stateTables.size(), 1u);
+    EXPECT_EQ(stateTables[0].size(), 4u);
+    EXPECT_EQ(stateTableRows, std::vector<int>{2});
+    EXPECT_EQ(stateTableColumns, std::vector<int>{2});
+
+    ASSERT_EQ(iteration.solver.simplify(), true);
+    ASSERT_EQ(iteration.solver.solve(), Value::True);
+    EXPECT_EQ(iteration.value('X'), "a");
+    // The diagonal move from (0, 0) to (1, 1).
+    const std::vector<Value> expected{Value::True, Value::False, Value::False, Value::True};
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(iteration.solver.modelValue(stateTables[0][k]), expected[k]) << "state " << k;
+}
+
+} // namespace
+
+TEST(SatAutomaton, XEqualsAIsATwoByTwoTable) {
+    {
+        SCOPED_TRACE("new encoding");
+        checkTableOfXEqualsA<true>("");
+    }
+    SCOPED_TRACE("old encoding");
+    checkTableOfXEqualsA<false>(
+        "Have automaton size 1 times 1 and created 4 many state variables\n");
+}
+
+TEST(SatAutomaton, RejectsWordsThatDifferOnlyInOrder) {
+    // XY = ab with |X| = |Y| = 1 has the one solution X = a, Y = b; the other letter pairs of the
+    // same lengths must be excluded by the automaton alone.
+    for (bool newEncodingUsed : {true, false}) {
+        for (std::string value : {"aa", "ab", "ba", "bb"}) {
+            Iteration iteration({{"ab", "XY"}}, 1);
+            iteration.addLettersAndLengths();
+            const int a = terminalIndices.at(value[0]);
+            const int b = terminalIndices.at(value[1]);
+            iteration.solver.addClause(mkLit(variableVars.at({{variableIndices.at('X'), 0}, a})));
+            iteration.solver.addClause(mkLit(variableVars.at({{variableIndices.at('Y'), 0}, b})));
+            if (newEncodingUsed)
+                encodeEquation<true>(iteration.solver, input_equations_lhs[0],
+                                     input_equations_rhs[0], iteration.out);
+            else
+                encodeEquation<false>(iteration.solver, input_equations_lhs[0],
+                                      input_equations_rhs[0], iteration.out);
+            EXPECT_EQ(iteration.solver.solve(), value == "ab" ? Value::True : Value::False)
+                << (newEncodingUsed ? "new" : "old") << " encoding, XY = " << value;
+        }
+    }
+}
+
+TEST(SatAutomaton, OldEncodingAloneReadsBothSidesToTheEnd) {
+    // Without the length diagram the old automaton must still tell the words apart.
+    struct Case {
+        std::string left, right, x;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"ab", "X", "ab", true}, {"ab", "X", "b", false}, {"ab", "X", "a", false},
+        {"ab", "X", "", false},  {"a", "X", "aa", false}, {"aXb", "abX", "b", true},
+    };
+    for (const Case& c : cases) {
+        Iteration iteration({{c.left, c.right}}, 2);
+        iteration.addLettersAndLengths();
+        iteration.forceValue('X', c.x);
+        encodeEquation<false>(iteration.solver, input_equations_lhs[0], input_equations_rhs[0],
+                              iteration.out);
+        EXPECT_EQ(iteration.solver.solve(), c.equal ? Value::True : Value::False)
+            << c.left << " = " << c.right << " with X = " << c.x;
+    }
+}
