@@ -75,6 +75,16 @@ void checkSolution(const Words::Options& problem, const Words::Substitution& s) 
     }
 }
 
+// Even small bounds leave some problems exponentially hard (letter counts that cannot balance
+// over many variables keep the SAT search busy for minutes). Such runs find nothing a smaller
+// problem would not, and stall the fuzzer.
+bool tooBigToBeQuick(const Words::Options& problem) {
+    size_t symbols = 0;
+    for (const Words::Equation& eq : problem.equations)
+        symbols += eq.lhs.characters() + eq.rhs.characters();
+    return problem.context.nbVars() > 8 || symbols > 48;
+}
+
 std::unique_ptr<Words::Solvers::Solver> smallSolver(uint8_t pick) {
     using Words::Solvers::Types;
     uint64_t number = 1 + (pick / 3) % 3;
@@ -95,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     Fuzz::Parsed parsed;
     Fuzz::parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1), parsed);
-    if (!parsed.solver)
+    if (!parsed.solver || tooBigToBeQuick(parsed.options))
         return 0;
     Words::Options reference = parsed.options;
     auto solver = smallSolver(data[0]);
