@@ -59,7 +59,7 @@ Generated Generator::next() {
 void Generator::chooseAlphabet(Problem& problem, size_t minTerminals) {
     std::string upper = shuffled("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     std::string lower = shuffled("abcdefghijklmnopqrstuvwxyz");
-    problem.variables = upper.substr(0, random.between(1, 4));
+    problem.variables = upper.substr(0, random.between(1, 5));
     problem.terminals = lower.substr(0, random.between(std::max<size_t>(minTerminals, 1), 3));
 }
 
@@ -73,7 +73,7 @@ Assignment Generator::plant(const Problem& problem) {
     Assignment assignment;
     for (char v : problem.variables) {
         std::string value;
-        size_t length = random.chance(20) ? 0 : random.between(1, 3);
+        size_t length = random.chance(20) ? 0 : random.between(1, random.chance(15) ? 5 : 3);
         for (size_t i = 0; i < length; ++i)
             value += terminal(problem);
         assignment[v] = value;
@@ -123,7 +123,7 @@ std::string Generator::matchingSide(const Problem& problem, const std::string& i
 }
 
 void Generator::addPlantedEquation(Problem& problem, const Assignment& assignment) {
-    std::string lhs = randomSide(problem, random.between(1, 6));
+    std::string lhs = randomSide(problem, random.between(1, 8));
     std::string image = substitute(lhs, assignment);
     std::string rhs;
     for (int attempt = 0; attempt < 4 && (rhs.empty() || rhs == lhs); ++attempt)
@@ -263,14 +263,14 @@ Generated Generator::make(Kind kind) {
     }
     case Kind::Free:
         for (size_t i = 0; i < equations; ++i)
-            p.equations.emplace_back(randomSide(p, random.between(1, 6)),
-                                     randomSide(p, random.between(1, 6)));
+            p.equations.emplace_back(randomSide(p, random.between(1, 8)),
+                                     randomSide(p, random.between(1, 8)));
         if (random.chance(30))
             addRandomConstraint(p);
         break;
     }
 
-    g.satNumber = random.between(1, 3);
+    g.satNumber = random.between(1, 4);
     if (symbolCount(p) <= 8 && random.chance(15))
         g.satNumber = 0;
     g.reachNumber = random.between(1, 3);

@@ -59,7 +59,9 @@ TEST(Generator, ProblemsKeepTheirPromise) {
                 EXPECT_EQ(Gen::violation(g.problem, g.planted), "") << file;
             }
             if (Gen::knownUnsatisfiable(kind)) {
-                bool solved = anyAssignment(g.problem, 2, [&](const Gen::Assignment& a) {
+                // Words of up to two letters, or one where that would take too long.
+                size_t maxLength = g.problem.variables.size() <= 3 ? 2 : 1;
+                bool solved = anyAssignment(g.problem, maxLength, [&](const Gen::Assignment& a) {
                     return Gen::violation(g.problem, a).empty();
                 });
                 EXPECT_FALSE(solved) << Gen::kindName(kind) << "\n" << file;
@@ -107,16 +109,18 @@ TEST(Generator, SolverParserReadsTheSameProblem) {
         }
 
         ASSERT_EQ(options.constraints.size(), g.problem.constraints.size()) << file;
-        anyAssignment(g.problem, 2, [&](const Gen::Assignment& a) {
-            for (size_t k = 0; k < options.constraints.size(); ++k) {
-                auto* linear = options.constraints[k]->getLinconstraint();
-                int64_t sum = 0;
-                for (const auto& term : linear->lhs)
-                    sum += term.number * static_cast<int64_t>(a.at(term.entry->getRepr()).size());
-                EXPECT_EQ(sum <= linear->rhs, Gen::holds(g.problem.constraints[k], a)) << file;
-            }
-            return false;
-        });
+        anyAssignment(
+            g.problem, g.problem.variables.size() <= 3 ? 2 : 1, [&](const Gen::Assignment& a) {
+                for (size_t k = 0; k < options.constraints.size(); ++k) {
+                    auto* linear = options.constraints[k]->getLinconstraint();
+                    int64_t sum = 0;
+                    for (const auto& term : linear->lhs)
+                        sum +=
+                            term.number * static_cast<int64_t>(a.at(term.entry->getRepr()).size());
+                    EXPECT_EQ(sum <= linear->rhs, Gen::holds(g.problem.constraints[k], a)) << file;
+                }
+                return false;
+            });
     }
 }
 
