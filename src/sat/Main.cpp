@@ -18,8 +18,8 @@ std::map<char, int> variableIndices;
 std::map<int, char> index2Varible;
 std::vector<std::string> input_equations_lhs;
 std::vector<std::string> input_equations_rhs;
-std::vector<std::map<int, int>> input_linears_lhs;
-std::vector<int> input_linears_rhs;
+std::vector<std::map<int, int64_t>> input_linears_lhs;
+std::vector<int64_t> input_linears_rhs;
 
 int globalMaxPadding = 0;
 std::map<int, int> maxPadding;

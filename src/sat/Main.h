@@ -44,15 +44,17 @@ class StreamWrapper {
 };
 
 // Per solve
-extern int sigmaSize;                                     // distinct terminals; the padding index
-extern std::map<char, int> terminalIndices;               // terminal character to index
-extern std::map<int, char> index2Terminal;                // index to character; sigmaSize is "_"
-extern std::map<char, int> variableIndices;               // variable character to index
-extern std::map<int, char> index2Varible;                 // index to character
-extern std::vector<std::string> input_equations_lhs;      // trimmed right word of each equation
-extern std::vector<std::string> input_equations_rhs;      // trimmed left word of each equation
-extern std::vector<std::map<int, int>> input_linears_lhs; // variable index to coefficient
-extern std::vector<int> input_linears_rhs;                // the bound: sum of terms is at most it
+extern int sigmaSize;                                // distinct terminals; the padding index
+extern std::map<char, int> terminalIndices;          // terminal character to index
+extern std::map<int, char> index2Terminal;           // index to character; sigmaSize is "_"
+extern std::map<char, int> variableIndices;          // variable character to index
+extern std::map<int, char> index2Varible;            // index to character
+extern std::vector<std::string> input_equations_lhs; // trimmed right word of each equation
+extern std::vector<std::string> input_equations_rhs; // trimmed left word of each equation
+// Constraint numbers keep the 64 bits of the constraint: narrowed, a large coefficient or bound
+// would wrap and let the diagram accept lengths the constraint forbids.
+extern std::vector<std::map<int, int64_t>> input_linears_lhs; // variable index to coefficient
+extern std::vector<int64_t> input_linears_rhs; // the bound: sum of terms is at most it
 
 // Per iteration
 extern int globalMaxPadding;          // the length bound of the iteration
@@ -87,13 +89,13 @@ void clearLinears();
 void clear();
 
 // Length diagrams (mdd.cpp)
-void addLinearConstraint(const std::vector<std::pair<char, int>>& terms, int rhs);
+void addLinearConstraint(const std::vector<std::pair<char, int64_t>>& terms, int64_t rhs);
 void getCoefficients(const std::string& lhs, const std::string& rhs,
                      std::map<int, int>& coefficients, int& constant);
 bool addSizeEqualityConstraint(Sat::SatSolver& solver, const std::string& lhs,
                                const std::string& rhs, StreamWrapper& out);
-bool addLinearEqualityConstraint(Sat::SatSolver& solver, const std::map<int, int>& coefficients,
-                                 int rhs, StreamWrapper& out);
+bool addLinearEqualityConstraint(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients,
+                                 int64_t rhs, StreamWrapper& out);
 
 // Bound sharpening (sharpen.cpp)
 void sharpenBounds(const std::string& lhs, const std::string& rhs, StreamWrapper& out);

@@ -19,9 +19,12 @@ namespace SatEncoding {
 
 namespace {
 
-using State = std::pair<int, int>; // (level, partial sum); the root is (-1, 0)
+// A partial sum of coefficients (64 bits) times lengths (32 bits) over all variables needs more
+// than 64 bits to stay exact.
+__extension__ typedef __int128 Sum;
+using State = std::pair<int, Sum>; // (level, partial sum); the root is (-1, 0)
 
-int coefficientOf(const std::map<int, int>& coefficients, int variable) {
+int64_t coefficientOf(const std::map<int, int64_t>& coefficients, int variable) {
     auto it = coefficients.find(variable);
     return it == coefficients.end() ? 0 : it->second;
 }
@@ -29,10 +32,10 @@ int coefficientOf(const std::map<int, int>& coefficients, int variable) {
 enum class Accept { Equal, AtMost };
 
 // Builds the diagram; equation diagrams accept the sum == bound, constraint diagrams sum <= bound.
-bool addMdd(Sat::SatSolver& solver, const std::map<int, int>& coefficients, int bound,
+bool addMdd(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients, int64_t bound,
             Accept accept, StreamWrapper& out) {
     const int n = static_cast<int>(variableIndices.size());
-    std::vector<int> c(n);
+    std::vector<Sum> c(n);
     std::vector<int> m(n);
     for (int j = 0; j < n; ++j) {
         c[j] = coefficientOf(coefficients, j);
@@ -45,12 +48,12 @@ bool addMdd(Sat::SatSolver& solver, const std::map<int, int>& coefficients, int 
     // Without variables the root is the last level.
     if (n == 0 && accept == Accept::AtMost && 0 <= bound)
         accepting.insert(root);
-    std::vector<int> previous{0};
+    std::vector<Sum> previous{0};
     for (int j = 0; j < n; ++j) {
-        std::set<int> next;
-        for (int v : previous) {
+        std::set<Sum> next;
+        for (Sum v : previous) {
             for (int l = 0; l <= m[j]; ++l) {
-                const int w = v + l * c[j];
+                const Sum w = v + l * c[j];
                 next.insert(w);
                 states.insert(State(j, w));
                 if (accept == Accept::AtMost && j == n - 1 && w <= bound)
@@ -141,8 +144,8 @@ bool addMdd(Sat::SatSolver& solver, const std::map<int, int>& coefficients, int 
 
 } // namespace
 
-void addLinearConstraint(const std::vector<std::pair<char, int>>& terms, int rhs) {
-    std::map<int, int> coefficients;
+void addLinearConstraint(const std::vector<std::pair<char, int64_t>>& terms, int64_t rhs) {
+    std::map<int, int64_t> coefficients;
     for (const auto& term : terms) {
         auto it = variableIndices.find(term.first);
         int index;
@@ -182,11 +185,12 @@ bool addSizeEqualityConstraint(Sat::SatSolver& solver, const std::string& lhs,
     std::map<int, int> coefficients;
     int constant = 0;
     getCoefficients(lhs, rhs, coefficients, constant);
-    return addMdd(solver, coefficients, constant, Accept::Equal, out);
+    return addMdd(solver, std::map<int, int64_t>(coefficients.begin(), coefficients.end()),
+                  constant, Accept::Equal, out);
 }
 
-bool addLinearEqualityConstraint(Sat::SatSolver& solver, const std::map<int, int>& coefficients,
-                                 int rhs, StreamWrapper& out) {
+bool addLinearEqualityConstraint(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients,
+                                 int64_t rhs, StreamWrapper& out) {
     return addMdd(solver, coefficients, rhs, Accept::AtMost, out);
 }
 

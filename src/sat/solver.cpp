@@ -65,10 +65,10 @@ template <bool B> Result Solver<B>::solve(Options& options, MessageRelay& relay)
             relay.pushMessage("Missing Dummy Variable");
             return Result::Undecided;
         }
-        std::vector<std::pair<char, int>> terms;
+        std::vector<std::pair<char, int64_t>> terms;
         for (const auto& term : linear->lhs)
-            terms.emplace_back(term.entry->repr, static_cast<int>(term.number));
-        addLinearConstraint(terms, static_cast<int>(linear->rhs));
+            terms.emplace_back(term.entry->repr, term.number);
+        addLinearConstraint(terms, linear->rhs);
     }
     // Trimming may have removed every terminal; a constraint that asks for letters then needs one.
     if (!input_linears_lhs.empty() && sigmaSize == 0) {

@@ -211,7 +211,7 @@ TEST(SatLengthDiagram, CountsStatesAndMarkedStates) {
     struct Case {
         const char* what;
         Equations equations;
-        std::vector<std::pair<char, int>> constraint; // none: the first equation's diagram
+        std::vector<std::pair<char, int64_t>> constraint; // none: the first equation's diagram
         int rhs;
         int bound;
         bool result;
@@ -278,14 +278,22 @@ TEST(SatLengthDiagram, CountsStatesAndMarkedStates) {
 TEST(SatLengthDiagram, LeavesExactlyTheLengthsThatMeetTheConstraint) {
     struct Case {
         const char* what;
-        std::vector<std::pair<char, int>> terms;
-        int rhs;
+        std::vector<std::pair<char, int64_t>> terms;
+        int64_t rhs;
         std::set<int> allowed; // lengths of X, bound 5
     };
     const Case cases[] = {
         {"2|X| <= 3", {{'X', 2}}, 3, {0, 1}},
         {"-|X| <= -4", {{'X', -1}}, -4, {4, 5}},
         {"|X| - |Y| <= -2 with |Y| = 3", {{'X', 1}, {'Y', -1}}, -2, {0, 1}},
+        // Sums and numbers beyond 32 bits must not wrap around.
+        {"(2^31 - 1)|X| <= 0", {{'X', 2147483647}}, 0, {0}},
+        {"-|X| <= 2^31, from |X| >= -2^31", {{'X', -1}}, 2147483648, {0, 1, 2, 3, 4, 5}},
+        {"2^32 |X| <= 2^32", {{'X', 4294967296}}, 4294967296, {0, 1}},
+        {"(2^62)|X| - (2^62)|Y| <= -2^63 with |Y| = 3",
+         {{'X', int64_t(1) << 62}, {'Y', -(int64_t(1) << 62)}},
+         INT64_MIN,
+         {0, 1}},
     };
     for (const Case& c : cases) {
         for (int length = 0; length <= 5; ++length) {
@@ -349,7 +357,8 @@ TEST(SatLengthDiagram, NumbersConstraintVariablesOfNoEquation) {
     ASSERT_EQ(variableIndices.count('Z'), 1u);
     const int z = variableIndices.at('Z');
     EXPECT_EQ(index2Varible.at(z), 'Z');
-    EXPECT_EQ(input_linears_lhs[0], (std::map<int, int>{{variableIndices.at('X'), 1}, {z, -1}}));
+    EXPECT_EQ(input_linears_lhs[0],
+              (std::map<int, int64_t>{{variableIndices.at('X'), 1}, {z, -1}}));
 }
 
 TEST(SatSharpening, LowersBoundsFromTheLengthEquation) {
