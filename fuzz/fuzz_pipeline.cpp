@@ -50,6 +50,9 @@ std::vector<Words::IEntry*> image(const Words::Word& w, const Words::Substitutio
     return out;
 }
 
+// Coefficients may use all 64 bits; their products with lengths need more.
+__extension__ typedef __int128 Wide;
+
 int64_t length(Words::IEntry* v, const Words::Substitution& s, const Words::Context& ctx) {
     auto found = s.find(v);
     if (found == s.end())
@@ -67,9 +70,9 @@ void checkSolution(const Words::Options& problem, const Words::Substitution& s) 
     }
     for (const auto& c : problem.constraints) {
         Words::Constraints::LinearConstraint* linear = c->getLinconstraint();
-        int64_t sum = 0;
+        Wide sum = 0;
         for (const auto& term : linear->lhs)
-            sum += term.number * length(term.entry, s, problem.context);
+            sum += static_cast<Wide>(term.number) * length(term.entry, s, problem.context);
         if (sum > linear->rhs)
             Fuzz::fault("the reported solution breaks a length constraint");
     }
