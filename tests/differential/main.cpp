@@ -2,14 +2,20 @@
 // holds each answer against what is known: the planted solution or the reason of
 // unsatisfiability, z3 and cvc5 on kelvane2smt's script, and an own check of every printed
 // solution. Any contradiction is a failure that prints the problem file.
+//
+// A peer can be wrong too. Where a peer contradicts a solution that is checked here, the peer is
+// asked again with the solution fixed in the script: rejecting it by mere evaluation means the
+// script says something else than the problem (kelvane2smt's fault); accepting it means the
+// peer's first answer was wrong, which is only noted. Likewise a peer's "sat" counts against a
+// claim of kelvane only with a model that is checked here.
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "generator.h"
@@ -35,14 +41,14 @@ struct Settings {
 struct Tally {
     std::map<std::string, size_t> kinds;
     std::map<int, size_t> statuses;
-    size_t runs = 0;
-    size_t timeouts = 0;
-    size_t peerDisagreements = 0;
     std::map<std::string, size_t> peerVerdicts; // on the unbounded scripts
+    size_t runs = 0;
+    size_t peerMistakes = 0;
     size_t failures = 0;
 };
 
 const char* methods[] = {"SatGlucose", "SatGlucoseOld", "Reachability"};
+const double peerWallSeconds = 20;
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -55,36 +61,70 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+std::string show(const Gen::Assignment& a) {
+    std::string text;
+    for (const auto& [v, word] : a)
+        text += (text.empty() ? "" : ", ") + std::string(1, v) + " = \"" + word + "\"";
+    return text.empty() ? "no variables" : text;
+}
+
+// One run of kelvane on the problem.
+struct KelvaneRun {
+    std::string method;
+    bool simplify = false;
+    uint64_t number = 0;
+    std::string file;
+    Outcome outcome;
+    std::string how() const { return method + (simplify ? " with --simplify" : ""); }
+};
+
+// A solution checked here, and where it comes from.
+struct Witness {
+    Gen::Assignment assignment;
+    std::string source;
+};
+
 class Run {
   public:
-    Run(const Settings& settings, const std::string& dir) : settings(settings), dir(dir) {
-        peers = standardPeers(settings.z3, settings.cvc5, 5);
-    }
+    Run(const Settings& settings, const std::string& dir, Tally& tally)
+        : settings(settings), dir(dir), tally(tally),
+          peers(standardPeers(settings.z3, settings.cvc5, 5)) {}
 
-    void problem(size_t index, const Gen::Generated& g, Tally& tally);
+    void problem(size_t index, const Gen::Generated& g);
 
   private:
     void fail(const std::string& what, const std::string& file, const Outcome* outcome);
-    Verdict consult(const std::string& scriptPath, std::string& detail);
-    Verdict bounded(unsigned long bound, std::string& detail);
-    void judge(const std::string& method, bool simplify);
+    void note(const std::string& what) { std::cout << "note: " << name << ": " << what << "\n"; }
+    std::string scriptFile(const std::string& tag, const std::string& text);
+
+    bool convert();
+    bool runAndRead(KelvaneRun& r);
+    void settleTruth();
+    void judge(const KelvaneRun& r);
+    // A checked solution of the problem (with every length at most bound, when given) that
+    // some peer finds for the script, or none.
+    std::optional<Gen::Assignment> checkedPeerModel(const std::string& script,
+                                                    std::optional<unsigned long> bound,
+                                                    const std::string& against);
 
     const Settings& settings;
     std::string dir;
+    Tally& tally;
     std::vector<Peer> peers;
 
     // The problem at hand
     std::string name;
     const Gen::Generated* current = nullptr;
+    std::string problemFile;
     std::string script;
-    Verdict truth = Verdict::None;
-    std::string truthSource;
-    std::map<unsigned long, std::pair<Verdict, std::string>> boundedVerdicts;
-    Tally* tally = nullptr;
+    std::optional<Witness> witness;
+    bool provedUnsat = false; // by the construction
+    bool peersSayUnsat = false;
+    std::string peerDetail;
 };
 
 void Run::fail(const std::string& what, const std::string& file, const Outcome* outcome) {
-    ++tally->failures;
+    ++tally.failures;
     std::cout << "FAILED " << name << " (" << Gen::kindName(current->kind) << "): " << what
               << "\n--- problem file " << file << "\n"
               << readFile(file);
@@ -98,151 +138,216 @@ void Run::fail(const std::string& what, const std::string& file, const Outcome* 
         writeFile(settings.keep + "/" + name + ".eq", readFile(file));
 }
 
-Verdict Run::consult(const std::string& scriptPath, std::string& detail) {
-    Verdict combined = Verdict::None;
-    for (const Peer& peer : peers) {
-        Verdict v = ask(peer, scriptPath, 20);
-        detail += (detail.empty() ? "" : ", ") + peer.name + " " + verdictName(v);
-        if (v == Verdict::None)
-            continue;
-        if (combined != Verdict::None && combined != v) {
-            ++tally->peerDisagreements;
-            std::cout << "note: " << name << ": the peers disagree (" << detail
-                      << "); taken as no verdict\n";
-            return Verdict::None;
-        }
-        combined = v;
-    }
-    return combined;
+std::string Run::scriptFile(const std::string& tag, const std::string& text) {
+    std::string path = dir + "/" + name + "-" + tag + ".smt2";
+    writeFile(path, text);
+    return path;
 }
 
-Verdict Run::bounded(unsigned long bound, std::string& detail) {
-    auto found = boundedVerdicts.find(bound);
-    if (found == boundedVerdicts.end()) {
-        std::string path = dir + "/bounded-" + std::to_string(bound) + ".smt2";
-        writeFile(path, boundedScript(script, current->problem.variables, bound));
-        std::string d;
-        Verdict v = consult(path, d);
-        found = boundedVerdicts.emplace(bound, std::make_pair(v, d)).first;
+bool Run::convert() {
+    Outcome converted = run({settings.kelvane2smt, problemFile}, settings.timeout);
+    script = converted.out;
+    if (converted.status != 0 || !converted.err.empty() ||
+        script.find("(check-sat)") == std::string::npos) {
+        fail("kelvane2smt wrote no script", problemFile, &converted);
+        script.clear();
+        return false;
     }
-    detail = found->second.second;
-    return found->second.first;
+    return true;
+}
+
+std::optional<Gen::Assignment> Run::checkedPeerModel(const std::string& text,
+                                                     std::optional<unsigned long> bound,
+                                                     const std::string& against) {
+    std::string path = scriptFile("model", modelScript(text));
+    for (const Peer& peer : peers) {
+        Gen::Assignment model;
+        if (askModel(peer, path, peerWallSeconds, model) != Verdict::Sat)
+            continue;
+        for (char v : current->problem.variables)
+            model.emplace(v, "");
+        std::string wrong = Gen::violation(current->problem, model);
+        if (wrong.empty() && bound && Gen::longestValue(model) > *bound)
+            wrong = "a word is longer than " + std::to_string(*bound);
+        if (wrong.empty())
+            return model;
+        // The peer's model is no solution: the peer is wrong, or the script is.
+        std::string fixed = scriptFile("fixed", fixedScript(text, model));
+        if (ask(peer, fixed, peerWallSeconds) == Verdict::Sat) {
+            fail("kelvane2smt's script accepts " + show(model) + " (" + peer.name +
+                     "), which is no solution: " + wrong,
+                 problemFile, nullptr);
+        } else {
+            ++tally.peerMistakes;
+            note(peer.name + " says sat against " + against + ", but its model " + show(model) +
+                 " is no solution");
+        }
+    }
+    return std::nullopt;
+}
+
+void Run::settleTruth() {
+    std::string path = scriptFile("unbounded", script);
+    std::vector<std::pair<const Peer*, Verdict>> answers;
+    peerDetail.clear();
+    bool anySat = false, anyUnsat = false;
+    for (const Peer& peer : peers) {
+        Verdict v = ask(peer, path, peerWallSeconds);
+        answers.emplace_back(&peer, v);
+        ++tally.peerVerdicts[verdictName(v)];
+        peerDetail += (peerDetail.empty() ? "" : ", ") + peer.name + " " + verdictName(v);
+        anySat |= v == Verdict::Sat;
+        anyUnsat |= v == Verdict::Unsat;
+    }
+
+    if (witness) {
+        // A peer that rejects a checked solution is asked again with it fixed.
+        for (const auto& [peer, v] : answers) {
+            if (v != Verdict::Unsat)
+                continue;
+            std::string fixed = scriptFile("fixed", fixedScript(script, witness->assignment));
+            if (ask(*peer, fixed, peerWallSeconds) == Verdict::Unsat) {
+                fail("kelvane2smt's script rejects " + show(witness->assignment) + " (" +
+                         peer->name + "), a solution (" + witness->source + ")",
+                     problemFile, nullptr);
+            } else {
+                ++tally.peerMistakes;
+                note(peer->name + " says unsat, but accepts the solution " +
+                     show(witness->assignment) + " (" + witness->source + ")");
+            }
+        }
+        return;
+    }
+    if (anySat) {
+        std::string against = provedUnsat ? "the construction" : "the other peer";
+        if (auto model = checkedPeerModel(script, std::nullopt, against)) {
+            if (provedUnsat)
+                fail("the construction says unsatisfiable, but " + show(*model) +
+                         " solves it (a peer's model)",
+                     problemFile, nullptr);
+            witness = Witness{*model, "a peer's model, checked"};
+            return;
+        }
+    }
+    peersSayUnsat = anyUnsat && !anySat;
+}
+
+bool Run::runAndRead(KelvaneRun& r) {
+    r.file = dir + "/" + name + "-" + r.method + (r.simplify ? "-simplify" : "") + ".eq";
+    writeFile(r.file, Gen::render(current->problem, r.method, r.number));
+    std::vector<std::string> argv = {settings.kelvane, "--nobanner"};
+    if (r.simplify)
+        argv.push_back("--simplify");
+    argv.push_back(r.file);
+    r.outcome = run(argv, settings.timeout);
+    ++tally.runs;
+
+    const Outcome& o = r.outcome;
+    if (o.timedOut) {
+        fail(r.how() + " ran past " + std::to_string(settings.timeout) + " s", r.file, &o);
+        return false;
+    }
+    ++tally.statuses[o.signal != 0 ? -o.signal : o.status];
+    if (o.signal != 0) {
+        fail(r.how() + " crashed", r.file, &o);
+        return false;
+    }
+    int s = o.status;
+    if (s != 0 && s != 1 && s != 10 && s != 20 && s != 30 && s != 40) {
+        fail(r.how() + " ended with an unexpected status", r.file, &o);
+        return false;
+    }
+    if (s == 40)
+        return false;
+    if (!o.err.empty()) {
+        fail(r.how() + " wrote to standard error", r.file, &o);
+        return false;
+    }
+    Report report = readReport(o.out);
+    if (report.verdict != verdictText(s)) {
+        fail(r.how() + ": the last line \"" + report.verdict + "\" does not match " + describe(o),
+             r.file, &o);
+        return false;
+    }
+    if (s == 0) {
+        std::string wrong = checkSolution(current->problem, report);
+        if (!wrong.empty()) {
+            fail(r.how() + " found a wrong solution: " + wrong, r.file, &o);
+            return false;
+        }
+        if (provedUnsat)
+            fail(r.how() + " found a checked solution, but the construction says unsatisfiable",
+                 r.file, &o);
+        if (!witness)
+            witness = Witness{assignmentOf(report), r.how() + ", checked"};
+    }
+    return true;
 }
 
 // The bound every variable's length kept in the last iteration. Under simplification the
 // iteration count derived from the problem is unknown; one iteration is certain.
-unsigned long lastBound(const std::string& method, uint64_t number, bool simplify,
-                        const Gen::Problem& problem) {
-    if (method == "Reachability")
-        return static_cast<unsigned long>(number);
-    unsigned long n = number;
+unsigned long lastBound(const KelvaneRun& r, const Gen::Problem& problem) {
+    if (r.method == "Reachability")
+        return static_cast<unsigned long>(r.number);
+    unsigned long n = r.number;
     if (n == 0)
-        n = simplify ? 1 : Gen::symbolCount(problem);
+        n = r.simplify ? 1 : Gen::symbolCount(problem);
     return n * n;
 }
 
-void Run::judge(const std::string& method, bool simplify) {
-    const Gen::Generated& g = *current;
-    uint64_t number = method == "Reachability" ? g.reachNumber : g.satNumber;
-    std::string file = dir + "/" + name + "-" + method + (simplify ? "-simplify" : "") + ".eq";
-    writeFile(file, Gen::render(g.problem, method, number));
-    std::vector<std::string> argv = {settings.kelvane, "--nobanner"};
-    if (simplify)
-        argv.push_back("--simplify");
-    argv.push_back(file);
-    Outcome outcome = run(argv, settings.timeout);
-    ++tally->runs;
-    std::string how = method + (simplify ? " with --simplify" : "");
-
-    if (outcome.timedOut) {
-        ++tally->timeouts;
-        std::cout << "note: " << name << ": " << how << " timed out after " << settings.timeout
-                  << " s\n";
-        return;
-    }
-    ++tally->statuses[outcome.status];
-    if (outcome.signal != 0)
-        return fail(how + " crashed", file, &outcome);
-    int s = outcome.status;
-    if (s != 0 && s != 1 && s != 10 && s != 20 && s != 30 && s != 40)
-        return fail(how + " ended with an unexpected status", file, &outcome);
-    if (s == 40)
-        return;
-    if (!outcome.err.empty())
-        return fail(how + " wrote to standard error", file, &outcome);
-    Report report = readReport(outcome.out);
-    if (report.verdict != verdictText(s))
-        return fail(how + ": the last line \"" + report.verdict + "\" does not match " +
-                        describe(outcome),
-                    file, &outcome);
-
-    if (s == 0) {
-        std::string wrong = checkSolution(g.problem, report);
-        if (!wrong.empty())
-            return fail(how + " found a wrong solution: " + wrong, file, &outcome);
-        if (truth == Verdict::Unsat)
-            return fail(how + " found a checked solution, but " + truthSource +
-                            " says unsatisfiable",
-                        file, &outcome);
-    } else if (s == 1) {
-        if (truth == Verdict::Sat)
-            return fail(how + " says no solution, but " + truthSource + " says satisfiable", file,
-                        &outcome);
+void Run::judge(const KelvaneRun& r) {
+    int s = r.outcome.status;
+    if (s == 1) {
+        if (witness)
+            fail(r.how() + " says no solution, but " + show(witness->assignment) + " is one (" +
+                     witness->source + ")",
+                 r.file, &r.outcome);
     } else if (s == 10) {
-        unsigned long bound = lastBound(method, number, simplify, g.problem);
-        if (Gen::knownSatisfiable(g.kind) && Gen::longestValue(g.planted) <= bound)
-            return fail(how + " says no solution within the bound " + std::to_string(bound) +
-                            ", but the planted solution is within it",
-                        file, &outcome);
-        std::string detail;
-        if (bounded(bound, detail) == Verdict::Sat)
-            return fail(how + " says no solution within the bound " + std::to_string(bound) +
-                            ", but a peer finds one (" + detail + ")",
-                        file, &outcome);
+        unsigned long bound = lastBound(r, current->problem);
+        if (witness && Gen::longestValue(witness->assignment) <= bound) {
+            fail(r.how() + " says no solution within the bound " + std::to_string(bound) +
+                     ", but " + show(witness->assignment) + " is one (" + witness->source + ")",
+                 r.file, &r.outcome);
+            return;
+        }
+        std::string bounded = boundedScript(script, current->problem.variables, bound);
+        if (auto model = checkedPeerModel(bounded, bound, "a bounded claim of kelvane"))
+            fail(r.how() + " says no solution within the bound " + std::to_string(bound) +
+                     ", but " + show(*model) + " is one (a peer's model, checked)",
+                 r.file, &r.outcome);
     }
 }
 
-void Run::problem(size_t index, const Gen::Generated& g, Tally& t) {
-    tally = &t;
+void Run::problem(size_t index, const Gen::Generated& g) {
     current = &g;
     name = "seed" + std::to_string(settings.seed) + "-" + std::to_string(index);
-    boundedVerdicts.clear();
-    ++t.kinds[Gen::kindName(g.kind)];
+    ++tally.kinds[Gen::kindName(g.kind)];
+    witness.reset();
+    provedUnsat = Gen::knownUnsatisfiable(g.kind);
+    peersSayUnsat = false;
+    if (Gen::knownSatisfiable(g.kind))
+        witness = Witness{g.planted, "the planted solution"};
 
-    std::string file = dir + "/" + name + ".eq";
-    writeFile(file, Gen::render(g.problem, "SatGlucose", g.satNumber));
-    Outcome converted = run({settings.kelvane2smt, file}, settings.timeout);
-    script = converted.out;
-    if (converted.status != 0 || !converted.err.empty() ||
-        script.find("(check-sat)") == std::string::npos) {
-        fail("kelvane2smt wrote no script", file, &converted);
-        script.clear();
-    }
+    problemFile = dir + "/" + name + ".eq";
+    writeFile(problemFile, Gen::render(g.problem, "SatGlucose", g.satNumber));
 
-    truth = Verdict::None;
-    truthSource.clear();
-    std::string detail;
-    Verdict peer = script.empty() ? Verdict::None : [&] {
-        std::string path = dir + "/" + name + ".smt2";
-        writeFile(path, script);
-        return consult(path, detail);
-    }();
-    ++t.peerVerdicts[verdictName(peer)];
-    if (Gen::knownSatisfiable(g.kind) || Gen::knownUnsatisfiable(g.kind)) {
-        truth = Gen::knownSatisfiable(g.kind) ? Verdict::Sat : Verdict::Unsat;
-        truthSource = "the construction";
-        if (peer != Verdict::None && peer != truth)
-            fail(std::string("a peer says ") + verdictName(peer) + " on kelvane2smt's script (" +
-                     detail + "), the construction says " + verdictName(truth),
-                 file, nullptr);
-    } else {
-        truth = peer;
-        truthSource = "a peer (" + detail + ")";
-    }
-
+    std::vector<KelvaneRun> runs;
     for (const char* method : methods) {
-        judge(method, false);
-        judge(method, true);
+        for (bool simplify : {false, true}) {
+            KelvaneRun r;
+            r.method = method;
+            r.simplify = simplify;
+            r.number = r.method == "Reachability" ? g.reachNumber : g.satNumber;
+            if (runAndRead(r))
+                runs.push_back(r);
+        }
+    }
+    if (convert())
+        settleTruth();
+    for (const KelvaneRun& r : runs) {
+        if (r.outcome.status == 1 && !witness && peersSayUnsat)
+            continue; // agrees with the peers
+        judge(r);
     }
 }
 
@@ -290,10 +395,10 @@ int main(int argc, char** argv) {
     std::string dir = pattern;
 
     Gen::Generator generator(settings.seed);
-    Run run(settings, dir);
     Tally tally;
+    Run run(settings, dir, tally);
     for (size_t i = 0; i < settings.count; ++i)
-        run.problem(i, generator.next(), tally);
+        run.problem(i, generator.next());
 
     std::string removeCommand = "rm -rf '" + dir + "'";
     if (std::system(removeCommand.c_str()) != 0)
@@ -311,7 +416,7 @@ int main(int argc, char** argv) {
     std::cout << ", peers";
     for (const auto& [verdict, n] : tally.peerVerdicts)
         std::cout << " " << verdict << ":" << n;
-    std::cout << ", " << tally.timeouts << " timeouts, " << tally.peerDisagreements
-              << " peer disagreements, " << tally.failures << " failures" << std::endl;
+    std::cout << ", " << tally.peerMistakes << " peer mistakes, " << tally.failures << " failures"
+              << std::endl;
     return tally.failures == 0 ? 0 : 1;
 }

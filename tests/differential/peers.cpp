@@ -26,16 +26,68 @@ std::vector<Peer> standardPeers(const std::string& z3, const std::string& cvc5, 
     return peers;
 }
 
-Verdict ask(const Peer& peer, const std::string& scriptPath, double wallSeconds) {
-    std::vector<std::string> argv = peer.command;
-    argv.push_back(scriptPath);
-    Outcome outcome = run(argv, wallSeconds);
-    std::string first = outcome.out.substr(0, outcome.out.find('\n'));
+namespace {
+
+Verdict verdictOf(const std::string& out) {
+    std::string first = out.substr(0, out.find('\n'));
     if (first == "sat")
         return Verdict::Sat;
     if (first == "unsat")
         return Verdict::Unsat;
     return Verdict::None;
+}
+
+// Before the final check, or at the end when there is none.
+void insertBeforeCheck(std::string& script, const std::string& lines) {
+    size_t at = script.rfind("(check-sat)");
+    script.insert(at == std::string::npos ? script.size() : at, lines);
+}
+
+} // namespace
+
+Verdict ask(const Peer& peer, const std::string& scriptPath, double wallSeconds) {
+    std::vector<std::string> argv = peer.command;
+    argv.push_back(scriptPath);
+    return verdictOf(run(argv, wallSeconds).out);
+}
+
+Verdict askModel(const Peer& peer, const std::string& scriptPath, double wallSeconds,
+                 Gen::Assignment& model) {
+    std::vector<std::string> argv = peer.command;
+    argv.push_back(scriptPath);
+    Outcome outcome = run(argv, wallSeconds);
+    model = readModel(outcome.out);
+    return verdictOf(outcome.out);
+}
+
+std::string fixedScript(const std::string& script, const Gen::Assignment& assignment) {
+    std::string result = script;
+    std::string fixes;
+    for (const auto& [v, word] : assignment)
+        fixes += std::string("(assert (= ") + v + " \"" + word + "\"))\n";
+    insertBeforeCheck(result, fixes);
+    return result;
+}
+
+std::string modelScript(const std::string& script) {
+    return "(set-option :produce-models true)\n" + script + "(get-model)\n";
+}
+
+Gen::Assignment readModel(const std::string& out) {
+    Gen::Assignment model;
+    const std::string key = "(define-fun ";
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        size_t name = at + key.size();
+        size_t type = out.find("() String", name);
+        size_t open = out.find('"', name);
+        if (type == std::string::npos || open == std::string::npos || type != name + 2)
+            continue;
+        size_t close = out.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        model[out[name]] = out.substr(open + 1, close - open - 1);
+    }
+    return model;
 }
 
 std::string boundedScript(const std::string& script, const std::string& variables,
@@ -48,10 +100,7 @@ std::string boundedScript(const std::string& script, const std::string& variable
     std::string bounds;
     for (char v : variables)
         bounds += std::string("(assert (<= (str.len ") + v + ") " + std::to_string(bound) + "))\n";
-    at = result.rfind("(check-sat)");
-    if (at == std::string::npos)
-        at = result.size();
-    result.insert(at, bounds);
+    insertBeforeCheck(result, bounds);
     return result;
 }
 

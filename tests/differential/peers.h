@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "problem.h"
+
 namespace Differential {
 
 enum class Verdict { Sat, Unsat, None };
@@ -27,6 +29,21 @@ Verdict ask(const Peer& peer, const std::string& scriptPath, double wallSeconds)
 // logic becomes QF_SLIA since lengths are compared.
 std::string boundedScript(const std::string& script, const std::string& variables,
                           unsigned long bound);
+
+// The script with every variable fixed to its word: a peer answers it by evaluation alone, so
+// "unsat" means that the script rejects the assignment.
+std::string fixedScript(const std::string& script, const Gen::Assignment& assignment);
+
+// The script asking for a model after the check.
+std::string modelScript(const std::string& script);
+
+// The words of the variables in a peer's model ("(define-fun X () String "ab")"); variables the
+// model leaves out are missing.
+Gen::Assignment readModel(const std::string& out);
+
+// Asks for a model: the verdict, and with "sat" the model.
+Verdict askModel(const Peer& peer, const std::string& scriptPath, double wallSeconds,
+                 Gen::Assignment& model);
 
 } // namespace Differential
 

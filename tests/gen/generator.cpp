@@ -142,6 +142,9 @@ void Generator::addMetConstraint(Problem& problem, const Assignment& assignment)
     size_t terms = random.between(1, 3);
     for (size_t i = 0; i < terms; ++i) {
         int64_t coefficient = static_cast<int64_t>(random.between(1, 3));
+        // Now and then one beyond 32 bits, where sums of the solver must not wrap.
+        if (random.chance(8))
+            coefficient = static_cast<int64_t>(random.between(2147483640, 8589934600));
         if (random.chance(30))
             coefficient = -coefficient;
         char v = random.chance(85) ? variable(problem) : 0;
@@ -270,8 +273,15 @@ Generated Generator::make(Kind kind) {
         break;
     }
 
-    g.satNumber = random.between(1, 4);
-    if (symbolCount(p) <= 8 && random.chance(15))
+    // Proving that letter counts cannot balance is exponentially hard for a SAT search at larger
+    // bounds; small bounds keep every run quick.
+    size_t mostIterations = p.variables.size() <= 2 ? 4 : 3;
+    if (kind == Kind::UnsatLetterCount || kind == Kind::UnsatLength || kind == Kind::Free)
+        mostIterations = 2;
+    g.satNumber = random.between(1, mostIterations);
+    // 0 runs one iteration per symbol; only where a solution ends the run early or the problem
+    // is tiny.
+    if ((knownSatisfiable(kind) ? symbolCount(p) <= 8 : symbolCount(p) <= 4) && random.chance(15))
         g.satNumber = 0;
     g.reachNumber = random.between(1, 3);
     return g;

@@ -7,12 +7,18 @@ namespace Gen {
 
 namespace {
 
+// The file's numbers are 32-bit; a larger coefficient is written as several terms that add up.
 void renderTerms(std::ostringstream& out, const std::vector<Term>& terms) {
+    const int64_t most = 2147483647;
     for (const Term& t : terms) {
-        out << ' ' << (t.coefficient < 0 ? '-' : '+')
-            << (t.coefficient < 0 ? -t.coefficient : t.coefficient);
-        if (t.variable != 0)
-            out << '|' << t.variable << '|';
+        int64_t left = t.coefficient < 0 ? -t.coefficient : t.coefficient;
+        do {
+            int64_t part = left > most ? most : left;
+            left -= part;
+            out << ' ' << (t.coefficient < 0 ? '-' : '+') << part;
+            if (t.variable != 0)
+                out << '|' << t.variable << '|';
+        } while (left > 0);
     }
 }
 
