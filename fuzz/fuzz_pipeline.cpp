@@ -78,26 +78,38 @@ void checkSolution(const Words::Options& problem, const Words::Substitution& s) 
     }
 }
 
-// Even small bounds leave some problems exponentially hard (letter counts that cannot balance
-// over many variables keep the SAT search busy for minutes). Such runs find nothing a smaller
-// problem would not, and stall the fuzzer.
-bool tooBigToBeQuick(const Words::Options& problem) {
+// The method is pick % 3 (SatGlucose, SatGlucoseOld, Reachability), its number 1 to 3.
+uint64_t number(uint8_t pick) {
+    return 1 + (pick / 3) % 3;
+}
+
+// Even small bounds leave some problems exponentially hard: letter counts that cannot balance
+// over many variables keep the SAT search busy for minutes, and the search of Reachability may
+// visit every choice of letters for every slot. Such runs find nothing a smaller problem would
+// not, and stall the fuzzer.
+bool tooBigToBeQuick(const Words::Options& problem, uint8_t pick) {
     size_t symbols = 0;
     for (const Words::Equation& eq : problem.equations)
         symbols += eq.lhs.characters() + eq.rhs.characters();
-    return problem.context.nbVars() > 8 || symbols > 48;
+    if (problem.context.nbVars() > 8 || symbols > 48)
+        return true;
+    if (pick % 3 != 2)
+        return false;
+    double states = 1;
+    for (uint64_t slot = 0; slot < number(pick) * problem.context.nbVars(); ++slot)
+        states *= static_cast<double>(problem.context.nbTerms());
+    return states > 1e5;
 }
 
 std::unique_ptr<Words::Solvers::Solver> smallSolver(uint8_t pick) {
     using Words::Solvers::Types;
-    uint64_t number = 1 + (pick / 3) % 3;
     switch (pick % 3) {
     case 0:
-        return Words::Solvers::makeSolver<Types::SatGlucose>(number);
+        return Words::Solvers::makeSolver<Types::SatGlucose>(number(pick));
     case 1:
-        return Words::Solvers::makeSolver<Types::SatGlucoseOld>(number);
+        return Words::Solvers::makeSolver<Types::SatGlucoseOld>(number(pick));
     default:
-        return Words::Solvers::makeSolver<Types::Reachability>(number);
+        return Words::Solvers::makeSolver<Types::Reachability>(number(pick));
     }
 }
 
@@ -108,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     Fuzz::Parsed parsed;
     Fuzz::parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1), parsed);
-    if (!parsed.solver || tooBigToBeQuick(parsed.options))
+    if (!parsed.solver || tooBigToBeQuick(parsed.options, data[0]))
         return 0;
     Words::Options reference = parsed.options;
     auto solver = smallSolver(data[0]);
