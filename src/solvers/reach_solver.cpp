@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "solvers/reach_check.h"
+#include "words/solution.h"
 #include "solvers/reach_passed.h"
 #include "solvers/reach_succ.h"
 
