@@ -12,11 +12,11 @@ constexpr size_t maxLength = 13;
 constexpr size_t maxSlot = 18;
 
 // Slot = length + a value of the first character; the eight keywords fall into distinct slots.
-const char* const slots[maxSlot + 1] = {
-    nullptr,     nullptr,         nullptr,      nullptr,        nullptr,
-    nullptr,     nullptr,         nullptr,      "Equation",     "Variables",
-    "SatGlucose", "Length",       "Reachability", "SatGlucoseOld", "Terminals",
-    nullptr,     nullptr,         nullptr,      "LinConstraint"};
+const char* const slots[maxSlot + 1] = {nullptr,        nullptr,         nullptr,        nullptr,
+                                        nullptr,        nullptr,         nullptr,        nullptr,
+                                        "Equation",     "Variables",     "SatGlucose",   "Length",
+                                        "Reachability", "SatGlucoseOld", "Terminals",    nullptr,
+                                        nullptr,        nullptr,         "LinConstraint"};
 
 size_t firstCharacterValue(char c) {
     switch (c) {
@@ -42,8 +42,7 @@ const char* Perfect_Hash::in_word_set(const char* str, size_t len) {
     if (slot > maxSlot)
         return nullptr;
     const char* word = slots[slot];
-    if (word && *str == *word && std::strncmp(str + 1, word + 1, len - 1) == 0 &&
-        word[len] == '\0')
+    if (word && *str == *word && std::strncmp(str + 1, word + 1, len - 1) == 0 && word[len] == '\0')
         return word;
     return nullptr;
 }
@@ -53,7 +52,7 @@ bool KeywordChecker::isKeyword(const std::string& text) {
 }
 
 Keywords KeywordChecker::getKeyword(const std::string& text) {
-    static const char* const texts[] = {"Variables",     "Terminals",  "Equation",
+    static const char* const texts[] = {"Variables",     "Terminals",     "Equation",
                                         "Length",        "LinConstraint", "SatGlucose",
                                         "SatGlucoseOld", "Reachability"};
     for (size_t i = 0; i < sizeof(texts) / sizeof(texts[0]); ++i) {

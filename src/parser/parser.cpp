@@ -66,7 +66,8 @@ bool Parser::tryacceptKeyword(Keywords k) {
 }
 
 void Parser::unexpected() {
-    *out << "On " << line << "." << column << ": " << " unexpected " << text << std::endl;
+    *out << "On " << line << "." << column << ": "
+         << " unexpected " << text << std::endl;
     throw ParserException();
 }
 

@@ -40,8 +40,12 @@ std::unique_ptr<FlexLexer> makeFlexer(std::istream& in);
 extern int mylineno;
 extern int column;
 
-inline int getLineNumber() { return mylineno; }
-inline int getColumn() { return column; }
+inline int getLineNumber() {
+    return mylineno;
+}
+inline int getColumn() {
+    return column;
+}
 
 } // namespace Words
 

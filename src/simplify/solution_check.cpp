@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "words/linconstraint.h"
-
 namespace Words {
 namespace Solvers {
 
@@ -44,19 +42,6 @@ bool resolve(IEntry* var, const Substitution& definitions, std::map<IEntry*, Mar
     return true;
 }
 
-// Values are at most maxGroundLength long, so 128 bits hold every product and the sum exactly.
-__extension__ typedef __int128 Wide;
-
-bool holds(const Constraints::LinearConstraint& c, const Substitution& ground) {
-    Wide sum = 0;
-    for (const auto& term : c.lhs) {
-        auto value = ground.find(term.entry);
-        size_t length = value == ground.end() ? 0 : value->second.characters();
-        sum += Wide(term.number) * Wide(length);
-    }
-    return sum <= Wide(c.rhs);
-}
-
 } // namespace
 
 bool groundSubstitution(const Substitution& definitions, const Context& ctx, Substitution& ground) {
@@ -68,32 +53,6 @@ bool groundSubstitution(const Substitution& definitions, const Context& ctx, Sub
     for (const auto& entry : definitions)
         if (!resolve(entry.first, definitions, marks, ground))
             return false;
-    return true;
-}
-
-Word applySubstitution(const Word& w, const Substitution& ground) {
-    Word value;
-    for (IEntry* symbol : w) {
-        if (!symbol->isVariable()) {
-            value.append(symbol);
-            continue;
-        }
-        auto found = ground.find(symbol);
-        if (found != ground.end())
-            value.entries.insert(value.entries.end(), found->second.begin(), found->second.end());
-    }
-    return value;
-}
-
-bool satisfies(const Options& problem, const Substitution& ground) {
-    for (const Equation& eq : problem.equations)
-        if (applySubstitution(eq.lhs, ground) != applySubstitution(eq.rhs, ground))
-            return false;
-    for (const auto& constraint : problem.constraints) {
-        const auto* linear = constraint ? constraint->getLinconstraint() : nullptr;
-        if (linear == nullptr || !holds(*linear, ground))
-            return false;
-    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "words/solution.h"
 #include "words/words.h"
 
 namespace Words {
@@ -20,13 +21,6 @@ constexpr size_t maxGroundLength = size_t(1) << 20;
 // a variable without one is empty. False when definitions depend on themselves (X := aX) or a
 // value would exceed maxGroundLength; ground is then left partly filled.
 bool groundSubstitution(const Substitution& definitions, const Context& ctx, Substitution& ground);
-
-// The value of w under a substitution without variables; a variable without entry is empty.
-Word applySubstitution(const Word& w, const Substitution& ground);
-
-// Whether every equation and every length constraint of problem holds under ground, computed
-// exactly. A constraint that is not linear counts as failed.
-bool satisfies(const Options& problem, const Substitution& ground);
 
 } // namespace Solvers
 } // namespace Words

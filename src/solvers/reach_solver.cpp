@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "solvers/reach_check.h"
 #include "solvers/reach_passed.h"
 #include "solvers/reach_succ.h"
+#include "words/solution.h"
 
 namespace Words {
 namespace Reach {

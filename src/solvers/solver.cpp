@@ -19,7 +19,9 @@ Timer::~Timer() {
 StreamRelay::StreamRelay(std::ostream& out)
     : out(out), lastProgress(std::chrono::steady_clock::now()) {}
 
-void StreamRelay::pushMessage(const std::string& message) { out << message << std::endl; }
+void StreamRelay::pushMessage(const std::string& message) {
+    out << message << std::endl;
+}
 
 void StreamRelay::progressMessage(const std::string& message) {
     auto now = std::chrono::steady_clock::now();

@@ -36,7 +36,9 @@ class Keeper {
     };
     using const_iterator = std::vector<Entry>::const_iterator;
 
-    void add(const std::string& name, double milliseconds) { entries.push_back({name, milliseconds}); }
+    void add(const std::string& name, double milliseconds) {
+        entries.push_back({name, milliseconds});
+    }
     const_iterator begin() const { return entries.begin(); }
     const_iterator end() const { return entries.end(); }
     size_t size() const { return entries.size(); }

@@ -11,7 +11,9 @@ Context::Internals::~Internals() {
         delete t;
 }
 
-Context::Context() : internals(std::make_shared<Internals>()) { addTerminal('_'); }
+Context::Context() : internals(std::make_shared<Internals>()) {
+    addTerminal('_');
+}
 
 IEntry* Context::addVariable(char ch) {
     auto found = internals->symbols.find(ch);
@@ -40,7 +42,9 @@ IEntry* Context::findSymbol(char ch) const {
     return found->second;
 }
 
-IEntry* Context::getEpsilon() const { return internals->terminals[0]; }
+IEntry* Context::getEpsilon() const {
+    return internals->terminals[0];
+}
 
 bool Context::conformsToConventions() const {
     for (auto* v : internals->variables) {

@@ -24,11 +24,11 @@ class IEntry {
     IEntry& operator=(const IEntry&) = delete;
 
     virtual ~IEntry() = default;
-    virtual uint64_t getIndex() { return index; }           // position among symbols of its kind
-    virtual bool isVariable() const { return false; }       //
-    virtual bool isTerminal() const { return false; }       //
-    virtual Variable* getVariable() { return nullptr; }     // this as a variable, or null
-    virtual Terminal* getTerminal() { return nullptr; }     // this as a terminal, or null
+    virtual uint64_t getIndex() { return index; }       // position among symbols of its kind
+    virtual bool isVariable() const { return false; }   //
+    virtual bool isTerminal() const { return false; }   //
+    virtual Variable* getVariable() { return nullptr; } // this as a variable, or null
+    virtual Terminal* getTerminal() { return nullptr; } // this as a terminal, or null
     virtual const Variable* getVariable() const { return nullptr; }
     virtual const Terminal* getTerminal() const { return nullptr; }
 

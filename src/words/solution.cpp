@@ -1,19 +1,19 @@
-#include "solvers/reach_check.h"
+#include "words/solution.h"
 
 #include "words/linconstraint.h"
 
 namespace Words {
-namespace Reach {
 
 namespace {
 
 // Wide enough that no sum of coefficient times length of real words overflows.
 __extension__ typedef __int128 Wide;
 
-bool holds(Constraints::Constraint& constraint, const Substitution& substitution) {
-    auto* linear = constraint.getLinconstraint();
+bool holds(const Constraints::Constraint* constraint, const Substitution& substitution) {
+    const auto* linear =
+        constraint ? const_cast<Constraints::Constraint*>(constraint)->getLinconstraint() : nullptr;
     if (!linear)
-        return false; // nothing else can be evaluated, so nothing else is claimed to hold
+        return false;
     Wide sum = 0;
     for (const auto& term : linear->lhs) {
         auto value = substitution.find(term.entry);
@@ -25,7 +25,7 @@ bool holds(Constraints::Constraint& constraint, const Substitution& substitution
 
 } // namespace
 
-Word substitute(const Word& word, const Substitution& substitution, const IEntry* epsilon) {
+Word applySubstitution(const Word& word, const Substitution& substitution, const IEntry* epsilon) {
     Word result;
     for (IEntry* entry : word) {
         if (entry == epsilon)
@@ -47,14 +47,13 @@ Word substitute(const Word& word, const Substitution& substitution, const IEntry
 bool satisfies(const Options& problem, const Substitution& substitution) {
     const IEntry* epsilon = problem.context.getEpsilon();
     for (const auto& equation : problem.equations)
-        if (substitute(equation.lhs, substitution, epsilon) !=
-            substitute(equation.rhs, substitution, epsilon))
+        if (applySubstitution(equation.lhs, substitution, epsilon) !=
+            applySubstitution(equation.rhs, substitution, epsilon))
             return false;
     for (const auto& constraint : problem.constraints)
-        if (!holds(*constraint, substitution))
+        if (!holds(constraint.get(), substitution))
             return false;
     return true;
 }
 
-} // namespace Reach
 } // namespace Words

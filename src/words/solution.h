@@ -1,0 +1,21 @@
+#ifndef WORDS_SOLUTION_H
+#define WORDS_SOLUTION_H
+
+// Checking a substitution against a whole problem. Every answer a method or the simplifiers
+// print is checked this way first, whatever part of the problem they looked at.
+
+#include "words/words.h"
+
+namespace Words {
+
+// The word with every variable replaced by its value (a variable without one stands for the empty
+// word) and every empty-word terminal dropped.
+Word applySubstitution(const Word& word, const Substitution& substitution, const IEntry* epsilon);
+
+// Both sides of every equation become the same word, and every length constraint holds, computed
+// exactly. A constraint that is not linear cannot be evaluated and counts as failed.
+bool satisfies(const Options& problem, const Substitution& substitution);
+
+} // namespace Words
+
+#endif
