@@ -166,6 +166,7 @@ std::optional<Gen::Assignment> Run::checkedPeerModel(const std::string& text,
             continue;
         for (char v : current->problem.variables)
             model.emplace(v, "");
+        model = overTerminals(model, current->problem.terminals);
         std::string wrong = Gen::violation(current->problem, model);
         if (wrong.empty() && bound && Gen::longestValue(model) > *bound)
             wrong = "a word is longer than " + std::to_string(*bound);

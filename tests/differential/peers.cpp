@@ -73,6 +73,35 @@ std::string modelScript(const std::string& script) {
     return "(set-option :produce-models true)\n" + script + "(get-model)\n";
 }
 
+namespace {
+
+// The characters of an SMT-LIB string literal's body, escapes ("\u{41}", "\u0041", "\x41", a
+// doubled quote) read as one character each; which one does not matter here, since any letter
+// outside the problem's terminals is replaced by one of them.
+std::string unescape(const std::string& body) {
+    std::string text;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '"' && i + 1 < body.size() && body[i + 1] == '"') {
+            text += '"';
+            ++i;
+        } else if (body.compare(i, 3, "\\u{") == 0 && body.find('}', i) != std::string::npos) {
+            text += '?';
+            i = body.find('}', i);
+        } else if (body.compare(i, 2, "\\u") == 0 && i + 5 < body.size()) {
+            text += '?';
+            i += 5;
+        } else if (body.compare(i, 2, "\\x") == 0 && i + 3 < body.size()) {
+            text += '?';
+            i += 3;
+        } else {
+            text += body[i];
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 Gen::Assignment readModel(const std::string& out) {
     Gen::Assignment model;
     const std::string key = "(define-fun ";
@@ -82,12 +111,26 @@ Gen::Assignment readModel(const std::string& out) {
         size_t open = out.find('"', name);
         if (type == std::string::npos || open == std::string::npos || type != name + 2)
             continue;
-        size_t close = out.find('"', open + 1);
-        if (close == std::string::npos)
+        size_t close = open + 1;
+        while (close < out.size() && (out[close] != '"' || out.compare(close, 2, "\"\"") == 0))
+            close += out[close] == '"' ? 2 : 1;
+        if (close >= out.size())
             break;
-        model[out[name]] = out.substr(open + 1, close - open - 1);
+        model[out[name]] = unescape(out.substr(open + 1, close - open - 1));
+        at = close;
     }
     return model;
+}
+
+Gen::Assignment overTerminals(const Gen::Assignment& model, const std::string& terminals) {
+    Gen::Assignment result;
+    for (const auto& [v, word] : model) {
+        std::string letters;
+        for (char c : word)
+            letters += terminals.find(c) == std::string::npos ? terminals[0] : c;
+        result[v] = letters;
+    }
+    return result;
 }
 
 std::string boundedScript(const std::string& script, const std::string& variables,

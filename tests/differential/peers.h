@@ -41,6 +41,11 @@ std::string modelScript(const std::string& script);
 // model leaves out are missing.
 Gen::Assignment readModel(const std::string& out);
 
+// A peer's words may use any character; mapping every character outside the problem's
+// (non-empty) terminals to its first terminal keeps a solution a solution (the equations' letters
+// stay, every length stays), so the model then shows a solution over the terminals.
+Gen::Assignment overTerminals(const Gen::Assignment& model, const std::string& terminals);
+
 // Asks for a model: the verdict, and with "sat" the model.
 Verdict askModel(const Peer& peer, const std::string& scriptPath, double wallSeconds,
                  Gen::Assignment& model);

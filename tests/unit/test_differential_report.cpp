@@ -107,6 +107,30 @@ TEST(DifferentialPeers, BoundedScriptBoundsEveryVariableBeforeTheCheck) {
               "(assert (<= (str.len X) 9))\n(assert (<= (str.len Y) 9))\n(check-sat)\n");
 }
 
+TEST(DifferentialPeers, ReadsModelsOfBothPeers) {
+    // As z3 and cvc5 print them; z3 picks letters the problem does not know.
+    const char* z3 = "sat\n(\n  (define-fun Y () String\n    \"Aab\")\n  (define-fun X () String\n"
+                     "    \"aA\")\n)\n";
+    const char* cvc5 = "sat\n(\n(define-fun X () String \"aA\")\n(define-fun Y () String "
+                       "\"Aab\")\n)\n";
+    for (const char* out : {z3, cvc5}) {
+        Gen::Assignment model = readModel(out);
+        EXPECT_EQ(model, (Gen::Assignment{{'X', "aA"}, {'Y', "Aab"}})) << out;
+        EXPECT_EQ(overTerminals(model, "ab"), (Gen::Assignment{{'X', "aa"}, {'Y', "aab"}}));
+    }
+    // Escapes are one character each; a doubled quote is a quote.
+    EXPECT_EQ(readModel("(define-fun X () String \"a\\u{1F600}b\\x41\"\"c\")"),
+              (Gen::Assignment{{'X', "a?b?\"c"}}));
+    EXPECT_EQ(readModel("(define-fun n () Int 3)\n(define-fun X () String \"\")"),
+              (Gen::Assignment{{'X', ""}}));
+}
+
+TEST(DifferentialPeers, FixedScriptPinsEveryWord) {
+    EXPECT_EQ(fixedScript("(declare-fun X() String)\n(check-sat)\n", {{'X', "ab"}, {'Y', ""}}),
+              "(declare-fun X() String)\n(assert (= X \"ab\"))\n(assert (= Y \"\"))\n"
+              "(check-sat)\n");
+}
+
 TEST(DifferentialProcess, ReportsHowARunEnded) {
     Outcome normal = run({"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, 20);
     EXPECT_EQ(normal.status, 3);
