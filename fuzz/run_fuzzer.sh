@@ -38,8 +38,9 @@ for seed in "$source"/tests/e2e/*/*/*.eq "$work"/generated/*/*.eq; do
 done
 echo "seeded with $n problems"
 
-"$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=512 \
-  -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$work/seeds" \
+# A fixed seed keeps the test's runs alike (FUZZ_SEED picks another for a longer hunt).
+"$fuzzer" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+  -max_len=512 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$work/seeds" \
   > "$work/fuzz.log" 2>&1
 status=$?
 tail -n 20 "$work/fuzz.log"
