@@ -1,12 +1,13 @@
-// Fuzzes the whole road of kelvane on small bounds: parse, solve, report. The first byte of an
-// input picks the method and a small number for it (the file's own number is ignored, so that
-// every input is quick); the rest is the problem file. A solution the solver reports must solve
-// the problem as parsed, equations and length constraints.
+// Fuzzes the whole road of kelvane on small bounds: parse, simplify (optionally), solve, report.
+// The first byte of an input picks the method and a small number for it (the file's own number is
+// ignored, so that every input is quick); the rest is the problem file. A solution the solver
+// reports must solve the problem as parsed, equations and length constraints.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz_input.h"
+#include "simplify/step.h"
 #include "solvers/solver.h"
 #include "words/linconstraint.h"
 
@@ -113,8 +114,28 @@ std::unique_ptr<Words::Solvers::Solver> smallSolver(uint8_t pick) {
     }
 }
 
+// Solves the problem and checks what the solver reports; whether it found a checked solution.
+bool solveAndCheck(uint8_t pick, Words::Options& problem, const Words::Options& reference) {
+    auto solver = smallSolver(pick);
+    QuietRelay relay;
+    try {
+        if (solver->Solve(problem, relay) != Words::Solvers::Result::HasSolution)
+            return false;
+        Keeper keeper;
+        solver->getResults(keeper);
+        if (!keeper.delivered)
+            Fuzz::fault("a solution was found but not delivered");
+        checkSolution(reference, keeper.substitution);
+        return true;
+    } catch (const Words::Solvers::OutOfMemoryException&) {
+        return false;
+    }
+}
+
 } // namespace
 
+// With the high bit of the first byte set, the simplifiers run first, as with --simplify. Their
+// "unsatisfiable" is a proof, so the solver must then find no solution of the problem as parsed.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
@@ -122,18 +143,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1), parsed);
     if (!parsed.solver || tooBigToBeQuick(parsed.options, data[0]))
         return 0;
-    Words::Options reference = parsed.options;
-    auto solver = smallSolver(data[0]);
-    QuietRelay relay;
-    try {
-        if (solver->Solve(parsed.options, relay) == Words::Solvers::Result::HasSolution) {
-            Keeper keeper;
-            solver->getResults(keeper);
-            if (!keeper.delivered)
-                Fuzz::fault("a solution was found but not delivered");
-            checkSolution(reference, keeper.substitution);
+    const Words::Options reference = parsed.options;
+    if (data[0] & 0x80) {
+        Words::Substitution ground;
+        switch (Words::Solvers::simplifyProblem(parsed.options, reference, ground)) {
+        case Words::Solvers::SimplifierResult::Satisfied:
+            checkSolution(reference, ground);
+            return 0;
+        case Words::Solvers::SimplifierResult::Unsatisfiable: {
+            Words::Options again = reference;
+            if (solveAndCheck(data[0], again, reference))
+                Fuzz::fault("the simplifiers found no solution, the solver found one");
+            return 0;
         }
-    } catch (const Words::Solvers::OutOfMemoryException&) {
+        case Words::Solvers::SimplifierResult::Unresolved:
+            break;
+        }
     }
+    solveAndCheck(data[0], parsed.options, reference);
     return 0;
 }

@@ -31,7 +31,8 @@ n=0
 for seed in "$source"/tests/e2e/*/*/*.eq "$work"/generated/*/*.eq; do
   n=$((n + 1))
   if [ "$prefix" = byte ]; then
-    { printf "\\$(printf '%03o' $((n % 9)))"; cat "$seed"; } > "$work/seeds/$n"
+    # Every method and number, with and without the simplifiers (the high bit).
+    { printf "\\$(printf '%03o' $((n % 9 + (n / 9 % 2) * 128)))"; cat "$seed"; } > "$work/seeds/$n"
   else
     cp "$seed" "$work/seeds/$n"
   fi
