@@ -41,20 +41,6 @@ class QuietRelay : public Solvers::MessageRelay {
     void progressMessage(const std::string&) override {}
 };
 
-const char* resultName(Result r) {
-    switch (r) {
-    case Result::HasSolution:
-        return "HasSolution";
-    case Result::NoSolutionWithinBounds:
-        return "NoSolutionWithinBounds";
-    case Result::NoSolution:
-        return "NoSolution";
-    case Result::Undecided:
-        return "Undecided";
-    }
-    return "?";
-}
-
 std::string problemText(const std::string& variables, const std::string& terminals,
                         const std::vector<std::pair<std::string, std::string>>& equations,
                         const std::vector<std::string>& constraints, int iterations) {

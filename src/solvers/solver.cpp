@@ -3,6 +3,20 @@
 namespace Words {
 namespace Solvers {
 
+const char* resultName(Result result) {
+    switch (result) {
+    case Result::HasSolution:
+        return "HasSolution";
+    case Result::NoSolutionWithinBounds:
+        return "NoSolutionWithinBounds";
+    case Result::NoSolution:
+        return "NoSolution";
+    case Result::Undecided:
+        return "Undecided";
+    }
+    return "?";
+}
+
 namespace Timing {
 
 Timer::Timer(Keeper& keeper, const std::string& name)

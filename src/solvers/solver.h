@@ -20,6 +20,9 @@ enum class Types { SatGlucose = 0, SatGlucoseOld = 1, Reachability = 2 };
 // The verdict of Solve.
 enum class Result { HasSolution = 0, NoSolutionWithinBounds = 1, NoSolution = 2, Undecided = 3 };
 
+// The verdict's name, for tools and test reports.
+const char* resultName(Result result);
+
 class OutOfMemoryException : public WordException {
   public:
     OutOfMemoryException() : WordException("Out of memory") {}

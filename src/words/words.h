@@ -73,7 +73,7 @@ class Context {
 
     Context(); // declares "_" as terminal 0
 
-    // Problem specification
+    // Declaring symbols
     IEntry* addVariable(char ch); // an existing symbol for ch wins, whatever its kind
     IEntry* addTerminal(char ch); // likewise
 

@@ -201,20 +201,6 @@ class Generator {
     std::mt19937 random;
 };
 
-const char* resultName(Result r) {
-    switch (r) {
-    case Result::HasSolution:
-        return "HasSolution";
-    case Result::NoSolutionWithinBounds:
-        return "NoSolutionWithinBounds";
-    case Result::NoSolution:
-        return "NoSolution";
-    case Result::Undecided:
-        return "Undecided";
-    }
-    return "?";
-}
-
 bool anyTerminal(const Problem& problem) {
     for (const auto& equation : problem.equations)
         for (const std::string* side : {&equation.first, &equation.second})
