@@ -10,8 +10,14 @@
 #include <string>
 #include <utility>
 
+#include "simplify/simplifier.h"
 #include "words/linconstraint.h"
 #include "words/words.h"
+
+// Short names for the three results, so that tables of cases read at a glance.
+constexpr Words::Solvers::SimplifierResult Sat = Words::Solvers::SimplifierResult::Satisfied;
+constexpr Words::Solvers::SimplifierResult Open = Words::Solvers::SimplifierResult::Unresolved;
+constexpr Words::Solvers::SimplifierResult Unsat = Words::Solvers::SimplifierResult::Unsatisfiable;
 
 struct TextProblem {
     TextProblem(const std::string& variables, const std::string& terminals) {

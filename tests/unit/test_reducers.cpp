@@ -11,10 +11,6 @@ using namespace Words::Solvers;
 
 namespace {
 
-constexpr SimplifierResult Sat = SimplifierResult::Satisfied;
-constexpr SimplifierResult Open = SimplifierResult::Unresolved;
-constexpr SimplifierResult Unsat = SimplifierResult::Unsatisfiable;
-
 struct Case {
     std::string variables; // in declaration order; the order matters to the length check
     std::string lhs;

@@ -24,10 +24,6 @@ template <SimplifierResult R, char Name> class Fake : public Simplifier<Equation
     }
 };
 
-constexpr SimplifierResult Sat = SimplifierResult::Satisfied;
-constexpr SimplifierResult Open = SimplifierResult::Unresolved;
-constexpr SimplifierResult Unsat = SimplifierResult::Unsatisfiable;
-
 template <class Chain> std::pair<SimplifierResult, std::string> runChain() {
     TextProblem p("X", "a");
     Equation eq = p.equation("X", "a");

@@ -13,10 +13,6 @@ using namespace Words::Solvers;
 
 namespace {
 
-constexpr SimplifierResult Sat = SimplifierResult::Satisfied;
-constexpr SimplifierResult Open = SimplifierResult::Unresolved;
-constexpr SimplifierResult Unsat = SimplifierResult::Unsatisfiable;
-
 struct Case {
     std::vector<std::pair<std::string, std::string>> equations;
     SimplifierResult expected;
