@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 
-build_packages=(cmake g++ make flex libfl-dev libboost-program-options-dev libboost-dev minisat)
+build_packages=(cmake g++ make flex libfl-dev libboost-program-options-dev libboost-dev minisat
+                libisl-dev libgmp-dev)
 test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")

@@ -1,0 +1,313 @@
+// The sets of lia/set.h over ISL. Errors come back as null results (the library is told to
+// continue on error) and become exceptions here; memory exhaustion inside the library, whether
+// its own allocations or those of its arbitrary-precision numbers (GMP), becomes
+// Solvers::OutOfMemoryException.
+
+#include "lia/set.h"
+
+#include <gmp.h>
+
+#include <cstdlib>
+#include <limits>
+
+#include "lia/islib.h"
+#include "solvers/solver.h"
+
+namespace Words {
+namespace Lia {
+
+namespace {
+
+// GMP aborts when its allocator returns null. Ours keeps a reserve: when memory runs out it frees
+// the reserve, notes the exhaustion and lets the current library call finish; the call's check
+// then throws. One small call cannot need more than the reserve.
+struct NumberMemory {
+    void* reserve = nullptr;
+    bool exhausted = false;
+};
+NumberMemory numberMemory;
+constexpr size_t reserveBytes = size_t{8} << 20;
+
+void* rescued(size_t bytes, void* old) {
+    std::free(numberMemory.reserve);
+    numberMemory.reserve = nullptr;
+    numberMemory.exhausted = true;
+    void* p = old ? std::realloc(old, bytes) : std::malloc(bytes);
+    if (!p)
+        std::abort(); // beyond the reserve: nothing left to continue with
+    return p;
+}
+
+void* allocateNumber(size_t bytes) {
+    void* p = std::malloc(bytes);
+    return p ? p : rescued(bytes, nullptr);
+}
+
+void* reallocateNumber(void* old, size_t, size_t bytes) {
+    void* p = std::realloc(old, bytes);
+    return p ? p : rescued(bytes, old);
+}
+
+void freeNumber(void* p, size_t) {
+    std::free(p);
+}
+
+void prepareNumberMemory() {
+    static bool installed = false;
+    if (!installed) {
+        mp_set_memory_functions(allocateNumber, reallocateNumber, freeNumber);
+        installed = true;
+    }
+    if (!numberMemory.reserve)
+        numberMemory.reserve = std::malloc(reserveBytes);
+    if (!numberMemory.reserve)
+        throw Solvers::OutOfMemoryException();
+    numberMemory.exhausted = false;
+}
+
+isl_val* number(isl_ctx* ctx, int64_t value) {
+    return isl_val_int_from_si(ctx, static_cast<long>(value));
+}
+
+} // namespace
+
+Library::Library(unsigned long operationLimit) {
+    prepareNumberMemory();
+    ctx = isl_ctx_alloc();
+    if (!ctx)
+        throw Solvers::OutOfMemoryException();
+    isl_options_set_on_error(ctx, ISL_ON_ERROR_CONTINUE);
+    if (operationLimit != 0)
+        isl_ctx_set_max_operations(ctx, operationLimit);
+}
+
+Library::~Library() {
+    isl_ctx_free(ctx);
+}
+
+Library::Call::Call(Library& library) : library(library), start(std::chrono::steady_clock::now()) {
+    ++library.callCount;
+    isl_ctx_reset_operations(library.ctx);
+    isl_ctx_reset_error(library.ctx);
+}
+
+Library::Call::~Call() {
+    library.nanoseconds +=
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+}
+
+void Library::check(const void* result) {
+    if (numberMemory.exhausted)
+        throw Solvers::OutOfMemoryException();
+    const isl_error error = isl_ctx_last_error(ctx);
+    if (result && error == isl_error_none)
+        return;
+    isl_ctx_reset_error(ctx);
+    switch (error) {
+    case isl_error_alloc:
+        throw Solvers::OutOfMemoryException();
+    case isl_error_quota:
+        throw QuotaExceeded();
+    default:
+        throw Error(error == isl_error_none ? "no result" : "library error");
+    }
+}
+
+void Library::checkBool(int result) {
+    check(result == isl_bool_error ? nullptr : this);
+}
+
+Set::Set(const Set& other)
+    : library(other.library), set(other.copy()), dimensions(other.dimensions) {}
+
+Set& Set::operator=(const Set& other) {
+    if (this != &other) {
+        isl_set* copied = other.copy();
+        isl_set_free(set);
+        library = other.library;
+        set = copied;
+        dimensions = other.dimensions;
+    }
+    return *this;
+}
+
+Set::Set(Set&& other) noexcept
+    : library(other.library), set(other.set), dimensions(other.dimensions) {
+    other.set = nullptr;
+}
+
+Set& Set::operator=(Set&& other) noexcept {
+    if (this != &other) {
+        isl_set_free(set);
+        library = other.library;
+        set = other.set;
+        dimensions = other.dimensions;
+        other.set = nullptr;
+    }
+    return *this;
+}
+
+Set::~Set() {
+    isl_set_free(set);
+}
+
+isl_set* Set::copy() const {
+    return set ? isl_set_copy(set) : nullptr;
+}
+
+Set Set::universe(Library& library, size_t dims) {
+    Library::Call call(library);
+    isl_set* s = isl_set_universe(isl_space_set_alloc(library.context(), 0, dims));
+    library.check(s);
+    return Set(&library, s, dims);
+}
+
+Set Set::empty(Library& library, size_t dims) {
+    Library::Call call(library);
+    isl_set* s = isl_set_empty(isl_space_set_alloc(library.context(), 0, dims));
+    library.check(s);
+    return Set(&library, s, dims);
+}
+
+Set Set::fromRows(Library& library, size_t dims, const std::vector<Row>& rows, size_t hidden) {
+    Library::Call call(library);
+    isl_ctx* ctx = library.context();
+    const size_t all = dims + hidden;
+    isl_space* space = isl_space_set_alloc(ctx, 0, all);
+    isl_local_space* local = isl_local_space_from_space(isl_space_copy(space));
+    isl_basic_set* basic = isl_basic_set_universe(space);
+    for (const Row& row : rows) {
+        isl_constraint* c = row.equality
+                                ? isl_constraint_alloc_equality(isl_local_space_copy(local))
+                                : isl_constraint_alloc_inequality(isl_local_space_copy(local));
+        for (size_t i = 0; i < row.coefficients.size() && i < all; ++i)
+            if (row.coefficients[i] != 0)
+                c = isl_constraint_set_coefficient_val(c, isl_dim_set, static_cast<int>(i),
+                                                       number(ctx, row.coefficients[i]));
+        c = isl_constraint_set_constant_val(c, number(ctx, row.constant));
+        basic = isl_basic_set_add_constraint(basic, c);
+    }
+    isl_local_space_free(local);
+    if (hidden != 0)
+        basic = isl_basic_set_project_out(basic, isl_dim_set, static_cast<unsigned>(dims),
+                                          static_cast<unsigned>(hidden));
+    isl_set* s = isl_set_from_basic_set(basic);
+    library.check(s);
+    return Set(&library, s, dims);
+}
+
+Set Set::intersect(const Set& other) const {
+    Library::Call call(*library);
+    isl_set* s = isl_set_intersect(copy(), other.copy());
+    library->check(s);
+    return Set(library, s, dimensions);
+}
+
+Set Set::unite(const Set& other) const {
+    Library::Call call(*library);
+    isl_set* s = isl_set_coalesce(isl_set_union(copy(), other.copy()));
+    library->check(s);
+    return Set(library, s, dimensions);
+}
+
+Set Set::intersectRows(const std::vector<Row>& rows) const {
+    return intersect(fromRows(*library, dimensions, rows));
+}
+
+Set Set::preimage(const AffineMap& map) const {
+    Library::Call call(*library);
+    isl_ctx* ctx = library->context();
+    isl_space* space = isl_space_map_from_domain_and_range(
+        isl_space_set_alloc(ctx, 0, map.sourceDims), isl_space_set_alloc(ctx, 0, dimensions));
+    isl_local_space* local = isl_local_space_from_space(isl_space_domain(isl_space_copy(space)));
+    isl_aff_list* list = isl_aff_list_alloc(ctx, static_cast<int>(map.targets.size()));
+    for (const AffineExpr& target : map.targets) {
+        isl_aff* aff = isl_aff_zero_on_domain(isl_local_space_copy(local));
+        aff = isl_aff_set_constant_val(aff, number(ctx, target.constant));
+        for (size_t i = 0; i < target.coefficients.size() && i < map.sourceDims; ++i)
+            if (target.coefficients[i] != 0)
+                aff = isl_aff_set_coefficient_val(aff, isl_dim_in, static_cast<int>(i),
+                                                  number(ctx, target.coefficients[i]));
+        list = isl_aff_list_add(list, aff);
+    }
+    isl_local_space_free(local);
+    isl_set* s = isl_set_preimage_multi_aff(copy(), isl_multi_aff_from_aff_list(space, list));
+    library->check(s);
+    return Set(library, s, map.sourceDims);
+}
+
+Set Set::projectOut(size_t first, size_t count) const {
+    Library::Call call(*library);
+    isl_set* s = isl_set_project_out(copy(), isl_dim_set, static_cast<unsigned>(first),
+                                     static_cast<unsigned>(count));
+    library->check(s);
+    return Set(library, s, dimensions - count);
+}
+
+bool Set::isEmpty() const {
+    Library::Call call(*library);
+    const isl_bool answer = isl_set_is_empty(set);
+    library->checkBool(answer);
+    return answer == isl_bool_true;
+}
+
+bool Set::isSubsetOf(const Set& other) const {
+    Library::Call call(*library);
+    const isl_bool answer = isl_set_is_subset(set, other.set);
+    library->checkBool(answer);
+    return answer == isl_bool_true;
+}
+
+size_t Set::pieces() const {
+    Library::Call call(*library);
+    const isl_size n = isl_set_n_basic_set(set);
+    library->check(n < 0 ? nullptr : set);
+    return static_cast<size_t>(n);
+}
+
+std::optional<std::vector<int64_t>> Set::lexmin() const {
+    Library::Call call(*library);
+    isl_set* smallest = isl_set_lexmin(copy());
+    library->check(smallest);
+    const isl_bool none = isl_set_is_empty(smallest);
+    if (none != isl_bool_false) {
+        isl_set_free(smallest);
+        library->checkBool(none);
+        return std::nullopt;
+    }
+    isl_point* point = isl_set_sample_point(smallest);
+    library->check(point);
+    std::vector<int64_t> coordinates(dimensions);
+    bool fits = true;
+    for (size_t i = 0; i < dimensions && fits; ++i) {
+        isl_val* v = isl_point_get_coordinate_val(point, isl_dim_set, static_cast<int>(i));
+        if (!v) {
+            isl_point_free(point);
+            library->check(nullptr);
+        }
+        fits = isl_val_is_int(v) == isl_bool_true &&
+               isl_val_cmp_si(v, std::numeric_limits<long>::max()) <= 0 &&
+               isl_val_cmp_si(v, std::numeric_limits<long>::min()) >= 0;
+        if (fits)
+            coordinates[i] = isl_val_get_num_si(v);
+        isl_val_free(v);
+    }
+    isl_point_free(point);
+    if (!fits)
+        throw Error("a coordinate does not fit in 64 bits");
+    return coordinates;
+}
+
+std::string Set::text() const {
+    if (!set)
+        return "(none)";
+    char* s = isl_set_to_str(set);
+    std::string result = s ? s : "(error)";
+    std::free(s);
+    return result;
+}
+
+} // namespace Lia
+} // namespace Words

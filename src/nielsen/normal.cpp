@@ -1,0 +1,171 @@
+// Trimming, forced empty variables, clashes and the canonical renaming; see normal.h for why
+// each step keeps the solutions.
+
+#include "nielsen/normal.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Words {
+namespace Nielsen {
+
+namespace {
+
+constexpr int32_t sideEnd = std::numeric_limits<int32_t>::min();
+constexpr int32_t equationEnd = std::numeric_limits<int32_t>::min() + 1;
+
+// Removes the common prefix and suffix of the two sides.
+void trim(Equation& e) {
+    size_t p = 0;
+    while (p < e.lhs.size() && p < e.rhs.size() && e.lhs[p] == e.rhs[p])
+        ++p;
+    size_t s = 0;
+    while (s + p < e.lhs.size() && s + p < e.rhs.size() &&
+           e.lhs[e.lhs.size() - 1 - s] == e.rhs[e.rhs.size() - 1 - s])
+        ++s;
+    e.lhs.erase(e.lhs.end() - static_cast<std::ptrdiff_t>(s), e.lhs.end());
+    e.rhs.erase(e.rhs.end() - static_cast<std::ptrdiff_t>(s), e.rhs.end());
+    e.lhs.erase(e.lhs.begin(), e.lhs.begin() + static_cast<std::ptrdiff_t>(p));
+    e.rhs.erase(e.rhs.begin(), e.rhs.begin() + static_cast<std::ptrdiff_t>(p));
+}
+
+bool clash(Symbol a, Symbol b) {
+    return !isVariable(a) && !isVariable(b) && a != b;
+}
+
+// Variables stand for one placeholder, below every letter: an order that renaming keeps.
+bool patternLess(const Side& a, const Side& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t x = isVariable(a[i]) ? -1 : a[i];
+        const int64_t y = isVariable(b[i]) ? -1 : b[i];
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool patternEqual(const Side& a, const Side& b) {
+    return !patternLess(a, b) && !patternLess(b, a);
+}
+
+} // namespace
+
+size_t System::symbols() const {
+    size_t n = 0;
+    for (const auto& e : equations)
+        n += e.lhs.size() + e.rhs.size();
+    return n;
+}
+
+Key keyOf(const System& system) {
+    Key key;
+    key.reserve(system.symbols() + 2 * system.equations.size());
+    for (const auto& e : system.equations) {
+        key.insert(key.end(), e.lhs.begin(), e.lhs.end());
+        key.push_back(sideEnd);
+        key.insert(key.end(), e.rhs.begin(), e.rhs.end());
+        key.push_back(equationEnd);
+    }
+    return key;
+}
+
+size_t KeyHash::operator()(const Key& key) const {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t v : key) {
+        h ^= static_cast<uint32_t>(v);
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vector<bool> zero) {
+    Normalised result;
+    zero.resize(slots, false);
+
+    // Trimming and forced empty variables until nothing changes.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        std::vector<Equation> kept;
+        kept.reserve(equations.size());
+        for (auto& e : equations) {
+            trim(e);
+            if (e.lhs.empty() && e.rhs.empty())
+                continue;
+            if (e.lhs.empty() || e.rhs.empty()) {
+                for (Symbol s : e.lhs.empty() ? e.rhs : e.lhs) {
+                    if (!isVariable(s)) {
+                        result.conflict = true;
+                        return result;
+                    }
+                    zero[variableOf(s)] = true;
+                }
+                changed = true;
+                continue;
+            }
+            if (clash(e.lhs.front(), e.rhs.front()) || clash(e.lhs.back(), e.rhs.back())) {
+                result.conflict = true;
+                return result;
+            }
+            kept.push_back(std::move(e));
+        }
+        equations = std::move(kept);
+        if (changed) {
+            auto isZero = [&](Symbol s) { return isVariable(s) && zero[variableOf(s)]; };
+            for (auto& e : equations) {
+                e.lhs.erase(std::remove_if(e.lhs.begin(), e.lhs.end(), isZero), e.lhs.end());
+                e.rhs.erase(std::remove_if(e.rhs.begin(), e.rhs.end(), isZero), e.rhs.end());
+            }
+        }
+    }
+
+    // A renaming-independent orientation and order, then duplicates go.
+    for (auto& e : equations)
+        if (patternLess(e.rhs, e.lhs))
+            std::swap(e.lhs, e.rhs);
+    std::stable_sort(equations.begin(), equations.end(), [](const Equation& a, const Equation& b) {
+        if (!patternEqual(a.lhs, b.lhs))
+            return patternLess(a.lhs, b.lhs);
+        return patternLess(a.rhs, b.rhs);
+    });
+    std::vector<Equation> unique;
+    for (auto& e : equations) {
+        bool seen = false;
+        for (const auto& u : unique)
+            seen = seen || u == e || (u.lhs == e.rhs && u.rhs == e.lhs);
+        if (!seen)
+            unique.push_back(std::move(e));
+    }
+
+    // Renaming by first occurrence.
+    result.slots.assign(slots, SlotFate{});
+    std::vector<bool> named(slots, false);
+    uint32_t next = 0;
+    for (auto& e : unique)
+        for (Side* side : {&e.lhs, &e.rhs})
+            for (Symbol& s : *side) {
+                if (!isVariable(s))
+                    continue;
+                const uint32_t v = variableOf(s);
+                if (!named[v]) {
+                    named[v] = true;
+                    result.slots[v] = {Fate::Kept, next++};
+                }
+                s = variableSymbol(result.slots[v].index);
+            }
+    for (uint32_t v = 0; v < slots; ++v) {
+        if (named[v])
+            continue;
+        if (zero[v])
+            result.slots[v] = {Fate::Zero, 0};
+        else
+            result.slots[v] = {Fate::Free, result.freed++};
+    }
+    result.system.equations = std::move(unique);
+    result.system.variables = next;
+    return result;
+}
+
+} // namespace Nielsen
+} // namespace Words

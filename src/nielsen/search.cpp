@@ -1,0 +1,264 @@
+// The search loop: the root, the choice of equation and end, children with their exact length
+// conditions, and subsumption by systems expanded before. Why its "no solution" is sound is in
+// search.h.
+
+#include "nielsen/search.h"
+
+#include <algorithm>
+
+#include "lia/affine.h"
+#include "nielsen/lengths.h"
+#include "nielsen/node.h"
+
+namespace Words {
+namespace Nielsen {
+
+namespace {
+
+// The input variables of a normalisation as an affine function of the system's variables
+// followed by the free ones.
+Lia::AffineMap fateMap(const Normalised& n) {
+    const size_t dims = n.system.variables + n.freed;
+    Lia::AffineMap map;
+    map.sourceDims = dims;
+    map.targets.resize(n.slots.size());
+    for (size_t s = 0; s < n.slots.size(); ++s) {
+        auto& t = map.targets[s];
+        t.coefficients.assign(dims, 0);
+        if (n.slots[s].fate == Fate::Kept)
+            t.coefficients[n.slots[s].index] = 1;
+        else if (n.slots[s].fate == Fate::Free)
+            t.coefficients[n.system.variables + n.slots[s].index] = 1;
+    }
+    return map;
+}
+
+// The lengths of the new variables for which the parent's are in pre; vanished variables are
+// quantified away, and every length is non-negative.
+Lia::Set childContext(const Lia::Set& pre, const Lia::AffineMap& toParent, uint32_t dims,
+                      uint32_t freed) {
+    Lia::Set s = pre.preimage(toParent).intersectRows(nonNegative(dims + freed));
+    return freed ? s.projectOut(dims, freed) : s;
+}
+
+} // namespace
+
+Search::Search(Problem problem, SearchLimits limits)
+    : problem(std::move(problem)), limits(limits),
+      library(std::make_unique<Lia::Library>(limits.operationLimit)) {}
+
+Search::~Search() {
+    // Sets go before the library that made them.
+    nodes.clear();
+    expandedContexts.clear();
+    balances.clear();
+}
+
+Statistics Search::statistics() const {
+    Statistics s = stats;
+    s.integerMilliseconds = library->milliseconds();
+    return s;
+}
+
+const Lia::Set& Search::balance(const Node& node) {
+    auto it = balances.find(node.key);
+    if (it == balances.end())
+        it =
+            balances.emplace(node.key, letterBalance(*library, node.system, problem.letters)).first;
+    return it->second;
+}
+
+void Search::push(std::unique_ptr<Node> node) {
+    node->hash = KeyHash()(node->key);
+    stats.maxDepth = std::max<uint64_t>(stats.maxDepth, node->depth);
+    queue.push({node->system.symbols(), nodes.size()});
+    nodes.push_back(std::move(node));
+}
+
+void Search::start() {
+    started = true;
+    const uint32_t n = problem.variables;
+    std::vector<Lia::Row> rows = problem.constraints;
+    for (auto& row : rows)
+        row.coefficients.resize(n, 0);
+    const auto nonNeg = nonNegative(n);
+    rows.insert(rows.end(), nonNeg.begin(), nonNeg.end());
+    if (problem.letters == 0)
+        for (uint32_t v = 0; v < n; ++v)
+            rows.push_back(equalTo(n, v, 0));
+    Lia::Set base = Lia::Set::fromRows(*library, n, rows);
+    if (base.isEmpty()) {
+        final = Outcome::Unsat;
+        return;
+    }
+    Normalised norm = normalise(problem.equations, n);
+    if (norm.conflict) {
+        final = Outcome::Unsat;
+        return;
+    }
+    auto root = std::make_unique<Node>();
+    root->toParent = fateMap(norm);
+    root->freed = norm.freed;
+    root->parentContext = base;
+    root->system = std::move(norm.system);
+    root->key = keyOf(root->system);
+    root->context = childContext(base, root->toParent, root->system.variables, root->freed);
+    if (root->context.intersect(balance(*root)).isEmpty()) {
+        final = Outcome::Unsat;
+        return;
+    }
+    tryLengthFirst(*root);
+    if (final == Outcome::Sat)
+        return;
+    push(std::move(root));
+}
+
+Outcome Search::run(uint64_t budget) {
+    if (!started)
+        start();
+    uint64_t spent = 0;
+    while (final == Outcome::BudgetSpent && !queue.empty()) {
+        if (budget != 0 && spent >= budget)
+            return Outcome::BudgetSpent;
+        const size_t id = queue.top().id;
+        queue.pop();
+        ++spent;
+        ++stats.explored;
+        if (process(id))
+            final = Outcome::Sat;
+    }
+    if (final == Outcome::BudgetSpent)
+        final = gaveUp ? Outcome::Unknown : Outcome::Unsat;
+    return final;
+}
+
+bool Search::process(size_t id) {
+    Node& node = *nodes[id];
+    if (node.system.solved()) {
+        if (buildSolution(id))
+            return true;
+        gaveUp = true;
+        ++stats.unresolved;
+        return false;
+    }
+    if (subsumed(node)) {
+        ++stats.subsumed;
+        return false;
+    }
+    if (node.acceleratedFrom == noNode && accelerate(id)) {
+        ++stats.subsumed;
+        return false;
+    }
+    expand(id);
+    record(*nodes[id]);
+    return false;
+}
+
+bool Search::subsumed(const Node& node) {
+    auto it = expandedContexts.find(node.key);
+    if (it == expandedContexts.end())
+        return false;
+    try {
+        return node.context.isSubsetOf(it->second);
+    } catch (const Lia::QuotaExceeded&) {
+        return false; // not known to be subsumed: explore it
+    }
+}
+
+void Search::record(const Node& node) {
+    auto it = expandedContexts.find(node.key);
+    if (it == expandedContexts.end()) {
+        expandedContexts.emplace(node.key, node.context);
+        return;
+    }
+    try {
+        it->second = it->second.unite(node.context);
+    } catch (const Lia::QuotaExceeded&) {
+        // Subsumption only gets weaker without this node's conditions.
+    }
+}
+
+void Search::expand(size_t id) {
+    ++stats.expanded;
+    const Node& node = *nodes[id];
+    const Lia::Set check = node.context.intersect(balance(node));
+
+    // The end with the fewest branches whose side conditions leave a solution.
+    std::vector<Rule> best;
+    bool chosen = false;
+    for (size_t e = 0; e < node.system.equations.size() && !(chosen && best.size() <= 1); ++e)
+        for (End end : {End::Left, End::Right}) {
+            std::vector<Rule> live;
+            for (Rule& rule : rulesAt(node.system, e, end)) {
+                bool empty = false;
+                try {
+                    empty = check.intersectRows(rule.side).isEmpty();
+                } catch (const Lia::QuotaExceeded&) {
+                    // unknown: keep the branch
+                }
+                if (!empty)
+                    live.push_back(std::move(rule));
+            }
+            if (!chosen || live.size() < best.size()) {
+                best = std::move(live);
+                chosen = true;
+            }
+            if (best.size() <= 1)
+                break;
+        }
+    if (best.empty()) {
+        ++stats.prunedByLengths;
+        return;
+    }
+    for (const Rule& rule : best)
+        addChild(id, rule);
+}
+
+void Search::addChild(size_t id, const Rule& rule) {
+    const Node& parent = *nodes[id];
+    const Applied applied = apply(parent.system, rule);
+    Normalised norm = normalise(applied.equations, parent.system.variables, applied.zero);
+    if (norm.conflict) {
+        ++stats.clashes;
+        return;
+    }
+    if (norm.system.symbols() > limits.maxSymbols) {
+        gaveUp = true;
+        ++stats.unresolved;
+        return;
+    }
+    auto child = std::make_unique<Node>();
+    child->depth = parent.depth + 1;
+    child->parent = static_cast<int64_t>(id);
+    child->freed = norm.freed;
+    try {
+        child->toParent = Lia::compose(applied.oldFromNew, fateMap(norm));
+        child->parentContext = parent.context.intersectRows(rule.side);
+        child->system = std::move(norm.system);
+        child->key = keyOf(child->system);
+        child->context = childContext(child->parentContext, child->toParent,
+                                      child->system.variables, child->freed);
+        bool empty = false;
+        try {
+            empty = child->context.intersect(balance(*child)).isEmpty();
+        } catch (const Lia::QuotaExceeded&) {
+            // unknown: keep the child
+        }
+        if (empty) {
+            ++stats.prunedByLengths;
+            return;
+        }
+    } catch (const Lia::QuotaExceeded&) {
+        gaveUp = true;
+        ++stats.unresolved;
+        return;
+    } catch (const Lia::Error&) {
+        gaveUp = true;
+        ++stats.unresolved;
+        return;
+    }
+    push(std::move(child));
+}
+
+} // namespace Nielsen
+} // namespace Words

@@ -1,0 +1,114 @@
+#ifndef WORDS_NIELSEN_SEARCH_H
+#define WORDS_NIELSEN_SEARCH_H
+
+// The Nielsen search: a best-first exploration of normalised systems, each with the linear
+// conditions on the lengths of its variables under which its solutions are solutions of the
+// problem. It can be run in slices: each call to run continues where the last one stopped.
+//
+// Why "no solution" is sound. Give every solution h of a node the measure (total length of h,
+// symbols of the node's system). Every node taken from the queue ends in one of these ways:
+//   - its system is solved: a solution is built from its lengths and checked;
+//   - expanded: the rules at one end of one equation cover each of its solutions by a child
+//     solution of smaller measure, and only children whose length conditions or letters
+//     leave no solution are dropped;
+//   - subsumed: its system was expanded before with length conditions that contain its own,
+//     so each of its solutions is a solution, of the same measure, of an expanded node;
+//   - accelerated: its conditions are widened by the repetitions of a translation cycle (see
+//     acceleration.cpp) to conditions whose solutions are still solutions of the problem.
+// If the queue runs empty without a solved system and nothing was dropped for any other
+// reason, a solution of least measure over all nodes would have to sit at an expanded node and
+// have a child of smaller measure: so the problem has none.
+
+#include <cstdint>
+#include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "lia/set.h"
+#include "nielsen/normal.h"
+#include "nielsen/problem.h"
+#include "nielsen/rules.h"
+
+namespace Words {
+namespace Nielsen {
+
+enum class Outcome { Sat, Unsat, Unknown, BudgetSpent };
+
+struct Statistics {
+    uint64_t explored = 0;        // systems taken from the queue
+    uint64_t expanded = 0;        // of those, systems branched on
+    uint64_t prunedByLengths = 0; // children without a length solution
+    uint64_t clashes = 0;         // children with a letter clash
+    uint64_t subsumed = 0;        // systems met again within known length conditions
+    uint64_t accelerated = 0;     // translation cycles widened to all their repetitions
+    uint64_t lengthFirst = 0;     // lengths tried directly for words
+    uint64_t maxDepth = 0;        //
+    uint64_t unresolved = 0;      // branches given up (limits of the integer library or size)
+    double integerMilliseconds = 0;
+};
+
+struct SearchLimits {
+    uint64_t positionLimit = uint64_t{1} << 26; // the longest total length written out
+    unsigned long operationLimit = 20000000;    // steps of one integer-library call
+    size_t maxSymbols = 4096;                   // systems that grow beyond are given up
+};
+
+class Search {
+  public:
+    explicit Search(Problem problem, SearchLimits limits = {});
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // Solving
+    // Explores at most budget systems (0: no limit) and says how it stands: Sat, Unsat and
+    // Unknown (the search ended, but some branch was given up) are final.
+    Outcome run(uint64_t budget);
+
+    // Reading state
+    const Assignment& solution() const { return found; } // after Sat: solves the problem
+    Statistics statistics() const;
+
+    struct Node; // one system of the search; defined in node.h for the files of the search
+
+  private:
+    struct Queued {
+        size_t symbols;
+        size_t id;
+        bool operator<(const Queued& o) const { // the priority queue's top is the greatest
+            return symbols != o.symbols ? symbols > o.symbols : id < o.id;
+        }
+    };
+
+    void start();
+    bool process(size_t id); // true when it found the solution
+    void expand(size_t id);
+    void addChild(size_t id, const Rule& rule);
+    void push(std::unique_ptr<Node> node);
+    bool subsumed(const Node& node);
+    void record(const Node& node);
+    bool accelerate(size_t id); // true when the widened node is subsumed
+    bool buildSolution(size_t id);
+    bool tryLengths(const std::vector<int64_t>& lengths);
+    void tryLengthFirst(const Node& root);
+    const Lia::Set& balance(const Node& node);
+
+    Problem problem;
+    SearchLimits limits;
+    std::unique_ptr<Lia::Library> library; // before every set
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::priority_queue<Queued> queue;
+    std::unordered_map<Key, Lia::Set, KeyHash> expandedContexts; // union per system
+    std::unordered_map<Key, Lia::Set, KeyHash> balances;
+    Assignment found;
+    Statistics stats;
+    bool started = false;
+    bool gaveUp = false; // some branch was dropped without proof that it has no solution
+    Outcome final = Outcome::BudgetSpent;
+};
+
+} // namespace Nielsen
+} // namespace Words
+
+#endif
