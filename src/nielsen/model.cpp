@@ -65,7 +65,7 @@ bool Search::buildSolution(size_t id) {
 }
 
 bool Search::tryLengths(const std::vector<int64_t>& lengths) {
-    FixedResult r = wordsOfLengths(problem, lengths, limits.positionLimit);
+    FixedResult r = wordsOfLengths(problem, lengths, settings.positionLimit);
     if (r.outcome != FixedOutcome::Found || !solves(problem, r.words))
         return false;
     found = std::move(r.words);

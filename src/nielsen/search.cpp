@@ -43,9 +43,9 @@ Lia::Set childContext(const Lia::Set& pre, const Lia::AffineMap& toParent, uint3
 
 } // namespace
 
-Search::Search(Problem problem, SearchLimits limits)
-    : problem(std::move(problem)), limits(limits),
-      library(std::make_unique<Lia::Library>(limits.operationLimit)) {}
+Search::Search(Problem problem, SearchSettings settings)
+    : problem(std::move(problem)), settings(settings),
+      library(std::make_unique<Lia::Library>(settings.operationLimit)) {}
 
 Search::~Search() {
     // Sets go before the library that made them.
@@ -107,9 +107,11 @@ void Search::start() {
         final = Outcome::Unsat;
         return;
     }
-    tryLengthFirst(*root);
-    if (final == Outcome::Sat)
-        return;
+    if (settings.lengthFirst) {
+        tryLengthFirst(*root);
+        if (final == Outcome::Sat)
+            return;
+    }
     push(std::move(root));
 }
 
@@ -222,7 +224,7 @@ void Search::addChild(size_t id, const Rule& rule) {
         ++stats.clashes;
         return;
     }
-    if (norm.system.symbols() > limits.maxSymbols) {
+    if (norm.system.symbols() > settings.maxSymbols) {
         gaveUp = true;
         ++stats.unresolved;
         return;

@@ -48,15 +48,16 @@ struct Statistics {
     double integerMilliseconds = 0;
 };
 
-struct SearchLimits {
+struct SearchSettings {
     uint64_t positionLimit = uint64_t{1} << 26; // the longest total length written out
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
     size_t maxSymbols = 4096;                   // systems that grow beyond are given up
+    bool lengthFirst = true; // try the smallest lengths of the root for words before searching
 };
 
 class Search {
   public:
-    explicit Search(Problem problem, SearchLimits limits = {});
+    explicit Search(Problem problem, SearchSettings settings = {});
     ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
@@ -95,7 +96,7 @@ class Search {
     const Lia::Set& balance(const Node& node);
 
     Problem problem;
-    SearchLimits limits;
+    SearchSettings settings;
     std::unique_ptr<Lia::Library> library; // before every set
     std::vector<std::unique_ptr<Node>> nodes;
     std::priority_queue<Queued> queue;

@@ -50,7 +50,7 @@ Solvers::Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
 Solvers::Result Solver::search(Options& problem, Solvers::MessageRelay& relay) {
     Solvers::Timing::Timer timer(timings, "Nielsen search");
     Translation translation = translate(problem);
-    Search search(translation.problem);
+    Search search(translation.problem, settings);
     Outcome outcome = Outcome::Unknown;
     try {
         outcome = search.run(bound);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nielsen/search.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
@@ -20,7 +21,7 @@ namespace Nielsen {
 
 class Solver : public Solvers::Solver {
   public:
-    explicit Solver(uint64_t bound) : bound(bound) {}
+    explicit Solver(uint64_t bound, SearchSettings settings = {}) : bound(bound), settings(settings) {}
 
     // Solving
     // HasSolution (checked), NoSolution (the search space is exhausted) or Undecided (the bound
@@ -40,6 +41,7 @@ class Solver : public Solvers::Solver {
     bool diagnostics = false;        //
     Solvers::Timing::Keeper timings; //
     uint64_t bound;                  // systems explored at most; 0: no bound
+    SearchSettings settings;         //
 };
 
 } // namespace Nielsen

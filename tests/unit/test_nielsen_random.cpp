@@ -1,0 +1,310 @@
+// The Nielsen method against references on random problems. Every "no solution" must agree with
+// brute force over all words up to a length, and with what the generator knows of its problems;
+// every solution must solve the problem as written. The problems are small quadratic and
+// non-quadratic systems, with and without length constraints, and the generator's problems; the
+// tallies make sure that the verdicts reached through each pruning rule were among those checked.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "generator.h"
+#include "nielsen_fixture.h"
+#include "parser/parser.h"
+
+using namespace NielsenTest;
+using Words::Constraints::Cmp;
+using Words::Solvers::Result;
+
+namespace {
+
+// How the "no solution" verdicts that were checked were reached.
+struct Tally {
+    int sat = 0;
+    int unsat = 0;
+    int unsatAfterSearch = 0; // more than the root was explored
+    int unsatWithSubsumption = 0;
+    int unsatWithAcceleration = 0;
+    int unsatWithLengthPruning = 0;
+    int undecided = 0;
+
+    void count(const Outcome& o) {
+        if (o.result == Result::HasSolution)
+            ++sat;
+        if (o.result == Result::Undecided)
+            ++undecided;
+        if (o.result != Result::NoSolution)
+            return;
+        ++unsat;
+        unsatAfterSearch += statistic(o, "systems explored") > 1;
+        unsatWithSubsumption += statistic(o, "subsumed") > 0;
+        unsatWithAcceleration += statistic(o, "cycles accelerated") > 0;
+        unsatWithLengthPruning += statistic(o, "pruned by lengths") > 0;
+    }
+};
+
+class Random {
+  public:
+    explicit Random(unsigned seed) : engine(seed) {}
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
+    bool chance(int percent) { return below(100) < percent; }
+
+  private:
+    std::mt19937 engine;
+};
+
+// A side over the symbols, mostly variables, using each variable at most uses[v] more times.
+std::string side(Random& r, const std::string& vars, const std::string& letters, int length,
+                 std::map<char, int>* uses) {
+    std::string s;
+    for (int i = 0; i < length; ++i) {
+        std::string open;
+        for (char v : vars)
+            if (!uses || (*uses)[v] > 0)
+                open.push_back(v);
+        if (!open.empty() && r.chance(65)) {
+            const char v = open[static_cast<size_t>(r.below(static_cast<int>(open.size())))];
+            if (uses)
+                --(*uses)[v];
+            s.push_back(v);
+        } else {
+            s.push_back(letters[static_cast<size_t>(r.below(static_cast<int>(letters.size())))]);
+        }
+    }
+    return s;
+}
+
+LengthConstraint randomConstraint(Random& r, const std::string& vars) {
+    LengthConstraint lc{{}, static_cast<Cmp>(r.below(4)), r.below(6)};
+    for (int n = 1 + r.below(2); n > 0; --n) {
+        const int c = 1 + r.below(2);
+        lc.terms.push_back({vars[static_cast<size_t>(r.below(static_cast<int>(vars.size())))],
+                            r.chance(35) ? -c : c});
+    }
+    return lc;
+}
+
+// Random sides fail mostly at once, on a letter count or a clash; the shapes that need a search
+// keep the counts balanced: the right side permutes the left one, or the equation is built
+// around planted words.
+std::pair<std::string, std::string> randomEquation(Random& r, const Problem& p, bool quadratic,
+                                                   std::map<char, int>& uses) {
+    std::map<char, int>* limit = quadratic ? &uses : nullptr;
+    switch (r.below(10)) {
+    case 0:
+    case 1:
+        return {side(r, p.variables, p.terminals, 1 + r.below(5), limit),
+                side(r, p.variables, p.terminals, 1 + r.below(5), limit)};
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: { // the right side a permutation of the left one
+        std::map<char, int> once;
+        for (char v : p.variables)
+            once[v] = quadratic ? std::min(uses[v], 1) : 2;
+        std::string left = side(r, p.variables, p.terminals, 2 + r.below(5), &once);
+        std::string right = left;
+        std::shuffle(right.begin(), right.end(),
+                     std::mt19937(static_cast<unsigned>(r.below(1000))));
+        for (char c : left)
+            if (c >= 'A' && c <= 'Z')
+                uses[c] -= 2;
+        return {left, right};
+    }
+    default: { // around planted words of up to three letters
+        Values values;
+        for (char v : p.variables)
+            for (int n = r.below(4); n > 0; --n)
+                values[v].push_back(p.terminals[static_cast<size_t>(
+                    r.below(static_cast<int>(p.terminals.size())))]);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::map<char, int> trial = uses;
+            std::map<char, int>* trialLimit = quadratic ? &trial : nullptr;
+            const std::string left = side(r, p.variables, p.terminals, 1 + r.below(5), trialLimit);
+            const std::string target = spell(left, values);
+            std::string right;
+            size_t done = 0;
+            while (done < target.size() && right.size() < 7) {
+                std::vector<char> choices{target[done]};
+                for (char v : p.variables)
+                    if ((!quadratic || trial[v] > 0) && !values[v].empty() &&
+                        target.compare(done, values[v].size(), values[v]) == 0)
+                        choices.push_back(v);
+                const char c =
+                    choices[static_cast<size_t>(r.below(static_cast<int>(choices.size())))];
+                if (c >= 'A' && c <= 'Z') {
+                    --trial[c];
+                    done += values[c].size();
+                } else {
+                    ++done;
+                }
+                right.push_back(c);
+            }
+            if (done == target.size() && !right.empty()) {
+                uses = trial;
+                return {left, right};
+            }
+        }
+        return {side(r, p.variables, p.terminals, 2, limit),
+                side(r, p.variables, p.terminals, 2, limit)};
+    }
+    }
+}
+
+// Every variable once on each side, in two orders, with letters and their permutation between
+// them: the shape of many hard quadratic equations, often solvable only by long words or not at
+// all.
+Problem crossedProblem(Random& r, bool quadratic) {
+    Problem p;
+    p.variables = r.chance(60) ? "XY" : "XYZ";
+    p.terminals = "ab";
+    std::string vars = p.variables;
+    if (!quadratic) // one variable twice on each side
+        vars.push_back(vars[static_cast<size_t>(r.below(static_cast<int>(vars.size())))]);
+    std::string letters = side(r, "", p.terminals, 1 + r.below(3), nullptr);
+    std::string permuted = letters;
+    std::mt19937 shuffle(static_cast<unsigned>(r.below(100000)));
+    std::shuffle(permuted.begin(), permuted.end(), shuffle);
+    auto interleave = [&](std::string v, const std::string& l) {
+        std::shuffle(v.begin(), v.end(), shuffle);
+        std::string out = v;
+        for (char c : l)
+            out.insert(out.begin() + r.below(static_cast<int>(out.size()) + 1), c);
+        return out;
+    };
+    p.equations.push_back({interleave(vars, letters), interleave(vars, permuted)});
+    if (r.chance(40))
+        p.constraints.push_back({{{vars[0], 1}}, Cmp::GEq, 1});
+    if (r.chance(30)) {
+        p.constraints.push_back({{{'X', 1}, {'Y', -1}}, Cmp::GEq, 0});
+        p.constraints.push_back({{{'X', 1}, {'Y', -1}}, Cmp::LEq, 0});
+    }
+    return p;
+}
+
+Problem randomProblem(Random& r, bool quadratic) {
+    if (r.chance(60))
+        return crossedProblem(r, quadratic);
+    Problem p;
+    p.variables = r.chance(50) ? "XY" : "XYZ";
+    p.terminals = r.chance(85) ? "ab" : "a";
+    std::map<char, int> uses;
+    for (char v : p.variables)
+        uses[v] = 2;
+    for (int n = r.chance(65) ? 1 : 2; n > 0; --n)
+        p.equations.push_back(randomEquation(r, p, quadratic, uses));
+    if (r.chance(50))
+        for (int n = 1 + r.below(2); n > 0; --n)
+            p.constraints.push_back(randomConstraint(r, p.variables));
+    return p;
+}
+
+// Runs until searched problems (those the root's conditions do not settle) were checked.
+void checkAgainstBruteForce(bool quadratic, unsigned seed, int searched) {
+    Random r(seed);
+    Tally tally;
+    for (int done = 0, tries = 0; done < searched && tries < 20 * searched; ++tries) {
+        const Problem p = randomProblem(r, quadratic);
+        Words::Nielsen::SearchSettings settings;
+        settings.lengthFirst = r.chance(50);
+        const Outcome o = solve(p, 400, settings);
+        SCOPED_TRACE(describe(p));
+        EXPECT_EQ(o.fault, "");
+        if (o.result == Result::NoSolution) {
+            EXPECT_FALSE(bruteForce(p, p.variables.size() == 2 ? 6 : 4))
+                << "said no solution, but brute force found one";
+        }
+        tally.count(o);
+        done += statistic(o, "systems explored") > 0;
+    }
+    // The checks above must have met every way of reaching "no solution".
+    EXPECT_GT(tally.sat, searched / 10);
+    EXPECT_GT(tally.unsatAfterSearch, searched / 50);
+    EXPECT_GT(tally.unsatWithSubsumption, 0);
+    EXPECT_GT(tally.unsatWithLengthPruning, 0);
+    if (quadratic) {
+        EXPECT_GT(tally.unsatWithAcceleration, 0);
+    }
+}
+
+TEST(NielsenRandom, QuadraticSystemsAgreeWithBruteForce) {
+    checkAgainstBruteForce(true, 11, 1500);
+}
+
+TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForce) {
+    checkAgainstBruteForce(false, 12, 1000);
+}
+
+// Brute force over a generated problem, checked by the generator's own code.
+bool generatedBruteForce(const Gen::Problem& p, size_t maxLength) {
+    Gen::Assignment a;
+    std::function<bool(size_t)> assign = [&](size_t k) {
+        if (k == p.variables.size())
+            return Gen::violation(p, a).empty();
+        std::string& word = a[p.variables[k]];
+        for (size_t length = 0; length <= maxLength; ++length) {
+            std::vector<size_t> digit(length, 0);
+            while (true) {
+                word.clear();
+                for (size_t d : digit)
+                    word.push_back(p.terminals[d]);
+                if (assign(k + 1))
+                    return true;
+                size_t i = 0;
+                while (i < length && ++digit[i] == p.terminals.size())
+                    digit[i++] = 0;
+                if (i == length)
+                    break;
+            }
+        }
+        return false;
+    };
+    return assign(0);
+}
+
+TEST(NielsenRandom, GeneratedProblemsAgreeWithTheirKind) {
+    Gen::Generator generator(2024);
+    Tally tally;
+    for (int i = 0; i < 400; ++i) {
+        const Gen::Generated g = generator.next();
+        const std::string text = Gen::render(g.problem, "SatGlucose", 1);
+        SCOPED_TRACE(std::string(Gen::kindName(g.kind)) + "\n" + text);
+        Words::Options options;
+        std::istringstream in(text);
+        std::ostringstream parserOutput;
+        ASSERT_TRUE(Words::Parser::Create(in)->Parse(options, parserOutput));
+        Words::Nielsen::Solver solver(3000);
+        solver.enableDiagnosticOutput();
+        SatTest::RecordingRelay relay;
+        Outcome o{solver.Solve(options, relay), "", relay.messages};
+        if (o.result == Result::HasSolution) {
+            EXPECT_FALSE(Gen::knownUnsatisfiable(g.kind));
+            SatTest::RecordingGatherer gatherer;
+            solver.getResults(gatherer);
+            Gen::Assignment a;
+            for (const auto& [var, word] : gatherer.substitution) {
+                std::string value;
+                for (Words::IEntry* e : word)
+                    value.push_back(e->repr);
+                a[var->repr] = value;
+            }
+            EXPECT_EQ(Gen::violation(g.problem, a), "");
+        }
+        if (o.result == Result::NoSolution) {
+            EXPECT_FALSE(Gen::knownSatisfiable(g.kind));
+            if (g.problem.variables.size() <= 3 && g.problem.terminals.size() <= 2) {
+                EXPECT_FALSE(generatedBruteForce(g.problem, 3))
+                    << "said no solution, but brute force found one";
+            }
+        }
+        tally.count(o);
+    }
+    EXPECT_GT(tally.sat, 40);
+    EXPECT_GT(tally.unsat, 40);
+}
+
+} // namespace
