@@ -4,6 +4,7 @@
 
 #include "nielsen/lengths.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Words {
@@ -39,6 +40,66 @@ std::vector<Lia::Row> nonNegative(size_t dims, size_t first) {
     return rows;
 }
 
+namespace {
+
+Side primitiveRoot(const Side& w) {
+    for (size_t p = 1; p < w.size(); ++p) {
+        if (w.size() % p != 0)
+            continue;
+        bool periodic = true;
+        for (size_t i = p; i < w.size() && periodic; ++i)
+            periodic = w[i] == w[i - p];
+        if (periodic)
+            return Side(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(p));
+    }
+    return w;
+}
+
+bool lettersOnly(const Side& w) {
+    return std::none_of(w.begin(), w.end(), isVariable);
+}
+
+// For an equation x Q = Q x (in either orientation): x, with Q in q. Else false.
+bool commutes(const Equation& e, Symbol& x, Side& q) {
+    for (int orientation = 0; orientation < 2; ++orientation) {
+        const Side& a = orientation == 0 ? e.lhs : e.rhs;
+        const Side& b = orientation == 0 ? e.rhs : e.lhs;
+        if (a.size() < 2 || a.size() != b.size() || !isVariable(a.front()) || b.back() != a.front())
+            continue;
+        if (std::equal(a.begin() + 1, a.end(), b.begin())) {
+            x = a.front();
+            q.assign(a.begin() + 1, a.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<Side> powerRoots(const System& system) {
+    std::vector<Side> roots(system.variables);
+    std::vector<bool> conflicting(system.variables, false);
+    for (const auto& e : system.equations) {
+        Symbol x;
+        Side q;
+        if (!commutes(e, x, q) || !lettersOnly(q))
+            continue;
+        Side root = primitiveRoot(q);
+        Side& known = roots[variableOf(x)];
+        if (known.empty())
+            known = std::move(root);
+        else if (known != root)
+            conflicting[variableOf(x)] = true;
+    }
+    // Powers of two different primitive words: only the empty word. Marked by a root holding a
+    // variable, which no word of letters does.
+    for (uint32_t v = 0; v < system.variables; ++v)
+        if (conflicting[v])
+            roots[v] = {variableSymbol(v)};
+    return roots;
+}
+
 Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t letters) {
     // The kinds: each letter the system uses, then one for all others if there are any.
     std::map<Symbol, size_t> kindOf;
@@ -54,9 +115,41 @@ Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t let
         ++kinds;
 
     const size_t n = system.variables;
-    const size_t all = n + n * kinds; // lengths, then the count of kind k in variable v
+    const std::vector<Side> roots = powerRoots(system);
+    // Lengths, the count of kind k in variable v, then the exponent of each power.
+    const size_t all = n + n * kinds + n;
     auto count = [&](size_t v, size_t k) { return n + v * kinds + k; };
+    auto exponent = [&](size_t v) { return n + n * kinds + v; };
     std::vector<Lia::Row> rows = nonNegative(all);
+    for (size_t v = 0; v < n; ++v) {
+        const Side& root = roots[v];
+        if (root.empty())
+            continue;
+        if (!lettersOnly(root)) {
+            rows.push_back(equalTo(all, static_cast<uint32_t>(v), 0));
+            continue;
+        }
+        for (size_t k = 0; k < kinds; ++k) {
+            Lia::Row multiple;
+            multiple.coefficients.assign(all, 0);
+            multiple.equality = true;
+            multiple.coefficients[count(v, k)] = 1;
+            for (Symbol s : root)
+                if (kindOf[s] == k)
+                    multiple.coefficients[exponent(v)] -= 1;
+            rows.push_back(std::move(multiple));
+        }
+    }
+    for (const auto& e : system.equations) {
+        Symbol x;
+        Side q;
+        if (!commutes(e, x, q) || roots[variableOf(x)].empty())
+            continue;
+        const Side& root = roots[variableOf(x)];
+        for (Symbol s : q)
+            if (!isVariable(s) && std::find(root.begin(), root.end(), s) == root.end())
+                rows.push_back(equalTo(all, variableOf(x), 0));
+    }
     for (size_t v = 0; v < n; ++v) {
         Lia::Row sum;
         sum.coefficients.assign(all, 0);

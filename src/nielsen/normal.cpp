@@ -49,6 +49,50 @@ bool patternEqual(const Side& a, const Side& b) {
     return !patternLess(a, b) && !patternLess(b, a);
 }
 
+bool contains(const Side& side, Symbol s) {
+    return std::find(side.begin(), side.end(), s) != side.end();
+}
+
+// Finds an equation x = t, x not in t, whose substitution does not lengthen the system; moves
+// the definition to definitions[x], drops the equation and replaces x everywhere.
+bool eliminateDefinition(std::vector<Equation>& equations, std::vector<Side>& definitions,
+                         std::vector<bool>& defined) {
+    for (size_t i = 0; i < equations.size(); ++i)
+        for (int orientation = 0; orientation < 2; ++orientation) {
+            const Side& one = orientation == 0 ? equations[i].lhs : equations[i].rhs;
+            const Side& word = orientation == 0 ? equations[i].rhs : equations[i].lhs;
+            if (one.size() != 1 || !isVariable(one[0]) || contains(word, one[0]))
+                continue;
+            const Symbol x = one[0];
+            int64_t uses = 0;
+            for (size_t j = 0; j < equations.size(); ++j)
+                if (j != i)
+                    for (const Side* side : {&equations[j].lhs, &equations[j].rhs})
+                        uses += std::count(side->begin(), side->end(), x);
+            const int64_t length = static_cast<int64_t>(word.size());
+            if (uses * (length - 1) > length + 1)
+                continue;
+            const Side definition = word;
+            equations.erase(equations.begin() + static_cast<std::ptrdiff_t>(i));
+            for (auto& e : equations)
+                for (Side* side : {&e.lhs, &e.rhs}) {
+                    Side replaced;
+                    replaced.reserve(side->size() + definition.size());
+                    for (Symbol s : *side) {
+                        if (s == x)
+                            replaced.insert(replaced.end(), definition.begin(), definition.end());
+                        else
+                            replaced.push_back(s);
+                    }
+                    *side = std::move(replaced);
+                }
+            definitions[variableOf(x)] = definition;
+            defined[variableOf(x)] = true;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 size_t System::symbols() const {
@@ -82,8 +126,10 @@ size_t KeyHash::operator()(const Key& key) const {
 Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vector<bool> zero) {
     Normalised result;
     zero.resize(slots, false);
+    std::vector<Side> definitions(slots);
+    std::vector<bool> defined(slots, false);
 
-    // Trimming and forced empty variables until nothing changes.
+    // Trimming, forced empty variables and definitions until nothing changes.
     bool changed = true;
     while (changed) {
         changed = false;
@@ -117,6 +163,8 @@ Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vecto
                 e.lhs.erase(std::remove_if(e.lhs.begin(), e.lhs.end(), isZero), e.lhs.end());
                 e.rhs.erase(std::remove_if(e.rhs.begin(), e.rhs.end(), isZero), e.rhs.end());
             }
+        } else {
+            changed = eliminateDefinition(equations, definitions, defined);
         }
     }
 
@@ -159,11 +207,14 @@ Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vecto
             continue;
         if (zero[v])
             result.slots[v] = {Fate::Zero, 0};
+        else if (defined[v])
+            result.slots[v] = {Fate::Defined, 0};
         else
             result.slots[v] = {Fate::Free, result.freed++};
     }
     result.system.equations = std::move(unique);
     result.system.variables = next;
+    result.definitions = std::move(definitions);
     return result;
 }
 

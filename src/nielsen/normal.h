@@ -3,10 +3,11 @@
 
 // Normal forms of systems of word equations. Normalising keeps the solutions exactly: common
 // prefixes and suffixes of the two sides hold under every substitution, an equation with an empty
-// side forces each variable of the other side to the empty word, and a letter clash at either
-// end, or a letter against an empty side, leaves no solution. The variables are then renamed by
-// first occurrence after a renaming-independent ordering, so that equal systems up to renaming
-// usually share one key.
+// side forces each variable of the other side to the empty word, an equation x = t with x not in
+// t defines x (it is substituted away when that does not make the system longer), and a letter
+// clash at either end, or a letter against an empty side, leaves no solution. The variables are
+// then renamed by first occurrence after a renaming-independent ordering, so that equal systems
+// up to renaming usually share one key.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,8 @@ struct KeyHash {
 };
 
 // What became of a variable of the input: the empty word, a variable of the normalised system,
-// or a free variable that occurs nowhere any more.
-enum class Fate : uint8_t { Zero, Kept, Free };
+// a free variable that occurs nowhere any more, or a word over the other input variables.
+enum class Fate : uint8_t { Zero, Kept, Free, Defined };
 
 struct SlotFate {
     Fate fate = Fate::Free;
@@ -46,8 +47,9 @@ struct SlotFate {
 struct Normalised {
     bool conflict = false; // no solution: a letter clash or a letter against an empty side
     System system;
-    std::vector<SlotFate> slots; // one per input variable
-    uint32_t freed = 0;          // the number of Free slots
+    std::vector<SlotFate> slots;   // one per input variable
+    uint32_t freed = 0;            // the number of Free slots
+    std::vector<Side> definitions; // for Defined slots: over input variables and letters
 };
 
 // Normalises equations over the variables 0 .. slots-1; those marked in zero stand for the empty

@@ -15,6 +15,29 @@ namespace Nielsen {
 
 namespace {
 
+// Adds the length of input variable s, times factor, to t. Definitions never refer to
+// themselves, nor to variables defined after them.
+void addLength(const Normalised& n, size_t s, int64_t factor, Lia::AffineExpr& t) {
+    switch (n.slots[s].fate) {
+    case Fate::Kept:
+        t.coefficients[n.slots[s].index] += factor;
+        break;
+    case Fate::Free:
+        t.coefficients[n.system.variables + n.slots[s].index] += factor;
+        break;
+    case Fate::Defined:
+        for (Symbol sym : n.definitions[s]) {
+            if (isVariable(sym))
+                addLength(n, variableOf(sym), factor, t);
+            else
+                t.constant += factor;
+        }
+        break;
+    case Fate::Zero:
+        break;
+    }
+}
+
 // The input variables of a normalisation as an affine function of the system's variables
 // followed by the free ones.
 Lia::AffineMap fateMap(const Normalised& n) {
@@ -23,12 +46,8 @@ Lia::AffineMap fateMap(const Normalised& n) {
     map.sourceDims = dims;
     map.targets.resize(n.slots.size());
     for (size_t s = 0; s < n.slots.size(); ++s) {
-        auto& t = map.targets[s];
-        t.coefficients.assign(dims, 0);
-        if (n.slots[s].fate == Fate::Kept)
-            t.coefficients[n.slots[s].index] = 1;
-        else if (n.slots[s].fate == Fate::Free)
-            t.coefficients[n.system.variables + n.slots[s].index] = 1;
+        map.targets[s].coefficients.assign(dims, 0);
+        addLength(n, s, 1, map.targets[s]);
     }
     return map;
 }

@@ -21,7 +21,8 @@ namespace Nielsen {
 
 class Solver : public Solvers::Solver {
   public:
-    explicit Solver(uint64_t bound, SearchSettings settings = {}) : bound(bound), settings(settings) {}
+    explicit Solver(uint64_t bound, SearchSettings settings = {})
+        : bound(bound), settings(settings) {}
 
     // Solving
     // HasSolution (checked), NoSolution (the search space is exhausted) or Undecided (the bound

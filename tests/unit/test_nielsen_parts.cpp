@@ -200,14 +200,25 @@ equationsOf(const std::vector<std::pair<std::string, std::string>>& text) {
 }
 
 TEST(NielsenNormal, TrimsBothEndsAndForcesEmptyWords) {
-    // aXbC = aYbC trims to X = Y; CD = C forces D empty; B occurs nowhere.
-    const auto n = Nielsen::normalise(equationsOf({{"aAbC", "aCbC"}, {"CD", "C"}}), 4);
+    // aABbD = aBAbD trims to AB = BA; DC = D forces C empty; D occurs nowhere then.
+    const auto n = Nielsen::normalise(equationsOf({{"aABbD", "aBAbD"}, {"DC", "D"}}), 4);
     ASSERT_FALSE(n.conflict);
     ASSERT_EQ(n.system.equations.size(), 1u);
     EXPECT_EQ(n.system.variables, 2u);
-    EXPECT_EQ(n.slots[3].fate, Nielsen::Fate::Zero);
-    EXPECT_EQ(n.slots[1].fate, Nielsen::Fate::Free);
+    EXPECT_EQ(n.slots[2].fate, Nielsen::Fate::Zero);
+    EXPECT_EQ(n.slots[3].fate, Nielsen::Fate::Free);
     EXPECT_EQ(n.freed, 1u);
+}
+
+TEST(NielsenNormal, DefinitionsAreSubstitutedWhenTheSystemDoesNotGrow) {
+    const auto n = Nielsen::normalise(equationsOf({{"A", "bB"}, {"AC", "Ca"}}), 3);
+    ASSERT_FALSE(n.conflict);
+    EXPECT_EQ(n.slots[0].fate, Nielsen::Fate::Defined);
+    EXPECT_EQ(n.definitions[0], sideOf("bB"));
+    ASSERT_EQ(n.system.equations.size(), 1u);
+    // Substituting a long word for a variable of many occurrences would make it longer.
+    const auto kept = Nielsen::normalise(equationsOf({{"A", "bBab"}, {"AAC", "CAA"}}), 3);
+    EXPECT_EQ(kept.slots[0].fate, Nielsen::Fate::Kept);
 }
 
 TEST(NielsenNormal, Clashes) {
