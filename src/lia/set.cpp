@@ -300,6 +300,69 @@ std::optional<std::vector<int64_t>> Set::lexmin() const {
     return coordinates;
 }
 
+namespace {
+
+struct PieceReader {
+    size_t dims;
+    std::vector<std::vector<Row>> pieces;
+    bool representable = true;
+};
+
+bool fitsInt64(isl_val* v) {
+    return v && isl_val_is_int(v) == isl_bool_true &&
+           isl_val_cmp_si(v, std::numeric_limits<long>::max()) <= 0 &&
+           isl_val_cmp_si(v, std::numeric_limits<long>::min()) >= 0;
+}
+
+isl_stat readConstraint(isl_constraint* c, void* user) {
+    auto* reader = static_cast<PieceReader*>(user);
+    Row row;
+    row.equality = isl_constraint_is_equality(c) == isl_bool_true;
+    row.coefficients.resize(reader->dims);
+    for (size_t i = 0; i < reader->dims && reader->representable; ++i) {
+        isl_val* v = isl_constraint_get_coefficient_val(c, isl_dim_set, static_cast<int>(i));
+        reader->representable = fitsInt64(v);
+        if (reader->representable)
+            row.coefficients[i] = isl_val_get_num_si(v);
+        isl_val_free(v);
+    }
+    isl_val* constant = isl_constraint_get_constant_val(c);
+    reader->representable = reader->representable && fitsInt64(constant);
+    if (reader->representable)
+        row.constant = isl_val_get_num_si(constant);
+    isl_val_free(constant);
+    isl_constraint_free(c);
+    reader->pieces.back().push_back(std::move(row));
+    return isl_stat_ok;
+}
+
+isl_stat readPiece(isl_basic_set* piece, void* user) {
+    auto* reader = static_cast<PieceReader*>(user);
+    if (isl_basic_set_dim(piece, isl_dim_div) != 0)
+        reader->representable = false;
+    if (reader->representable) {
+        reader->pieces.emplace_back();
+        isl_basic_set_foreach_constraint(piece, readConstraint, reader);
+    }
+    isl_basic_set_free(piece);
+    return isl_stat_ok;
+}
+
+} // namespace
+
+std::optional<std::vector<std::vector<Row>>> Set::pieceRows() const {
+    Library::Call call(*library);
+    isl_set* simplified = isl_set_remove_redundancies(isl_set_coalesce(copy()));
+    library->check(simplified);
+    PieceReader reader{dimensions, {}, true};
+    const isl_stat status = isl_set_foreach_basic_set(simplified, readPiece, &reader);
+    isl_set_free(simplified);
+    library->check(status == isl_stat_ok ? this : nullptr);
+    if (!reader.representable)
+        return std::nullopt;
+    return reader.pieces;
+}
+
 std::string Set::text() const {
     if (!set)
         return "(none)";

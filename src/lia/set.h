@@ -125,6 +125,9 @@ class Set {
     // coordinate (else Error); nothing for an empty set or one without a smallest point.
     std::optional<std::vector<int64_t>> lexmin() const;
     std::string text() const; // the library's notation, for messages
+    // The set as a union of convex pieces, each its rows over the set's dimensions; nothing when
+    // a piece needs existentially quantified dimensions or a number does not fit in 64 bits.
+    std::optional<std::vector<std::vector<Row>>> pieceRows() const;
 
   private:
     Set(Library* library, isl_set* set, size_t dimensions)

@@ -1,13 +1,20 @@
-// Acceleration of translation cycles. When a system comes back on its own path with
-// conditions that the ancestor's do not contain, and the substitutions along the way change
-// the lengths only by a constant vector delta (each variable keeps itself and gains letters),
-// one turn maps lengths v here to v + delta at the ancestor; k turns to v + k delta. Every
-// solution h of the system whose lengths satisfy v + k delta in the ancestor's conditions for
-// some k >= 1 gives, by applying the cycle's substitution k times, a solution of the ancestor's
-// system within its conditions, hence one of the problem. So the node's conditions can be
-// widened to that union over all k (exact: one integer k more, quantified away), which
-// contains the node's own. Later turns of the cycle are then subsumed by this node. A widened
-// node is not widened again, and its solution is rebuilt by finding its k.
+// Acceleration of cycles. When a system comes back on its own path with conditions that the
+// ancestor's do not contain, the substitutions along the way map lengths v here to f(v) at the
+// ancestor, and every solution h here whose lengths satisfy f^k(v) in the ancestor's conditions
+// for some k >= 1 gives, by applying the cycle's substitution k times, a solution of the
+// ancestor's system within its conditions, hence one of the problem. So the node's conditions can
+// be widened to the union over k of those lengths, or to any part of it that contains the node's
+// own (the k = 1 part does). Later turns are then subsumed by this node. A widened node is not
+// widened again; its solution is rebuilt by finding its k.
+//
+// Two kinds of cycle have that union in linear arithmetic:
+//   - translations, f(v) = v + delta: one integer k more, quantified away (exact);
+//   - invariant sums, f(v) = v + u(v) where u(v) = D v + delta only reads variables that the
+//     cycle leaves alone (D D = 0, D delta = 0), so f^k(v) = v + k u(v). A row h + k g >= 0 of
+//     the ancestor's conditions with g = c u(v) >= 0 for all lengths holds for some k >= 1
+//     exactly when g >= 1 or h + g >= 0, and such rows, each satisfied from some k on, hold
+//     together for a large enough k. A convex piece whose changed rows are all of this kind
+//     becomes a union of pieces; any other piece keeps only its k = 1 part.
 
 #include <algorithm>
 
@@ -17,6 +24,120 @@
 
 namespace Words {
 namespace Nielsen {
+
+namespace {
+
+constexpr size_t maxGrowingRows = 8; // a piece becomes at most 2^8 pieces
+
+int64_t product(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw Lia::Error("a coefficient of an accelerated cycle does not fit in 64 bits");
+    return r;
+}
+
+int64_t sum(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r))
+        throw Lia::Error("a coefficient of an accelerated cycle does not fit in 64 bits");
+    return r;
+}
+
+bool allZero(const std::vector<int64_t>& v) {
+    return std::all_of(v.begin(), v.end(), [](int64_t x) { return x == 0; });
+}
+
+// The lengths v with v + k delta in target for some k >= 1.
+Lia::Set translationClosure(const Lia::Set& target, const std::vector<int64_t>& delta) {
+    const size_t dims = delta.size();
+    Lia::AffineMap turns; // (v, k) -> v + k delta
+    turns.sourceDims = dims + 1;
+    turns.targets.resize(dims);
+    for (size_t j = 0; j < dims; ++j) {
+        turns.targets[j].coefficients.assign(dims + 1, 0);
+        turns.targets[j].coefficients[j] = 1;
+        turns.targets[j].coefficients[dims] = delta[j];
+    }
+    std::vector<Lia::Row> rows = nonNegative(dims + 1);
+    rows.push_back(atLeast(dims + 1, static_cast<uint32_t>(dims), 1));
+    return target.preimage(turns).intersectRows(rows).projectOut(dims, 1);
+}
+
+// u(v) = cycle(v) - v as D v + delta, if D >= 0, D D = 0 and D delta = 0.
+bool invariantSum(const Lia::AffineMap& cycle, Lia::AffineMap& u) {
+    const size_t n = cycle.sourceDims;
+    if (cycle.targets.size() != n)
+        return false;
+    u = cycle;
+    for (size_t j = 0; j < n; ++j) {
+        u.targets[j].coefficients[j] -= 1;
+        for (int64_t c : u.targets[j].coefficients)
+            if (c < 0)
+                return false;
+        if (u.targets[j].constant < 0)
+            return false;
+    }
+    for (size_t j = 0; j < n; ++j)
+        for (size_t i = 0; i < n; ++i) {
+            if (u.targets[j].coefficients[i] == 0)
+                continue;
+            // Variable i feeds the change of j, so i itself must not change.
+            if (!allZero(u.targets[i].coefficients) || u.targets[i].constant != 0)
+                return false;
+        }
+    return true;
+}
+
+// The union over k >= 1 of the lengths v with v + k u(v) in the piece, or its k = 1 part.
+Lia::Set invariantClosure(Lia::Library& library, const std::vector<Lia::Row>& piece,
+                          const Lia::AffineMap& cycle, const Lia::AffineMap& u) {
+    const size_t n = cycle.sourceDims;
+    auto firstTurn = [&] {
+        return Lia::Set::fromRows(library, n, piece).preimage(cycle).intersectRows(nonNegative(n));
+    };
+    std::vector<Lia::Row> fixedRows = nonNegative(n);
+    std::vector<std::pair<Lia::Row, Lia::Row>> growing; // (g >= 1, h + g >= 0)
+    for (const Lia::Row& row : piece) {
+        // g = c u(v) as an affine row over v.
+        Lia::Row g;
+        g.coefficients.assign(n, 0);
+        for (size_t j = 0; j < n; ++j) {
+            const int64_t c = row.coefficients[j];
+            if (c == 0)
+                continue;
+            g.constant = sum(g.constant, product(c, u.targets[j].constant));
+            for (size_t i = 0; i < n; ++i)
+                g.coefficients[i] =
+                    sum(g.coefficients[i], product(c, u.targets[j].coefficients[i]));
+        }
+        if (allZero(g.coefficients) && g.constant == 0) {
+            fixedRows.push_back(row);
+            continue;
+        }
+        const bool nonNegativeG =
+            g.constant >= 0 && std::all_of(g.coefficients.begin(), g.coefficients.end(),
+                                           [](int64_t c) { return c >= 0; });
+        if (row.equality || !nonNegativeG || growing.size() == maxGrowingRows)
+            return firstTurn();
+        Lia::Row large = g;
+        large.constant -= 1;
+        Lia::Row once = row;
+        for (size_t i = 0; i < n; ++i)
+            once.coefficients[i] = sum(once.coefficients[i], g.coefficients[i]);
+        once.constant = sum(once.constant, g.constant);
+        growing.push_back({large, once});
+    }
+    Lia::Set closure = Lia::Set::empty(library, n);
+    for (size_t choice = 0; choice < (size_t{1} << growing.size()); ++choice) {
+        std::vector<Lia::Row> rows = fixedRows;
+        for (size_t r = 0; r < growing.size(); ++r)
+            rows.push_back((choice >> r) & 1 ? growing[r].first : growing[r].second);
+        closure = closure.unite(Lia::Set::fromRows(library, n, rows));
+    }
+    return closure;
+}
+
+} // namespace
 
 bool Search::accelerate(size_t id) {
     Node& node = *nodes[id];
@@ -45,23 +166,25 @@ bool Search::accelerate(size_t id) {
             const Node& a = *nodes[path[i]];
             if (a.hash != node.hash || a.key != node.key)
                 continue;
-            const auto delta = Lia::translationOf(cycle);
-            if (!delta ||
-                std::all_of(delta->begin(), delta->end(), [](int64_t d) { return d == 0; }))
+            Lia::Set widened;
+            Lia::AffineMap u;
+            if (const auto delta = Lia::translationOf(cycle)) {
+                if (allZero(*delta))
+                    continue;
+                widened = translationClosure(a.context, *delta);
+            } else if (invariantSum(cycle, u)) {
+                const auto pieces = a.context.pieceRows();
+                if (!pieces)
+                    continue;
+                widened = Lia::Set::empty(*library, dims);
+                for (const auto& piece : *pieces)
+                    widened = widened.unite(invariantClosure(*library, piece, cycle, u));
+            } else {
                 continue;
-            Lia::AffineMap turns; // (v, k) -> v + k delta
-            turns.sourceDims = dims + 1;
-            turns.targets.resize(dims);
-            for (size_t j = 0; j < dims; ++j) {
-                turns.targets[j].coefficients.assign(dims + 1, 0);
-                turns.targets[j].coefficients[j] = 1;
-                turns.targets[j].coefficients[dims] = (*delta)[j];
             }
-            std::vector<Lia::Row> rows = nonNegative(dims + 1);
-            rows.push_back(atLeast(dims + 1, static_cast<uint32_t>(dims), 1));
-            node.context = a.context.preimage(turns).intersectRows(rows).projectOut(dims, 1);
+            node.context = widened;
             node.acceleratedFrom = static_cast<int64_t>(path[i]);
-            node.delta = *delta;
+            node.cycle = cycle;
             ++stats.accelerated;
             return subsumed(node);
         }

@@ -36,11 +36,12 @@ bool Search::buildSolution(size_t id) {
             const Node& n = *nodes[cur];
             if (n.acceleratedFrom != noNode) {
                 const Node& a = *nodes[n.acceleratedFrom];
-                Lia::AffineMap turns; // k -> point + k delta
+                const std::vector<int64_t> once = Lia::applyMap(n.cycle, point);
+                Lia::AffineMap turns; // k -> point + k (once - point)
                 turns.sourceDims = 1;
                 turns.targets.resize(point.size());
                 for (size_t j = 0; j < point.size(); ++j)
-                    turns.targets[j] = {{n.delta[j]}, point[j]};
+                    turns.targets[j] = {{once[j] - point[j]}, point[j]};
                 const auto k = a.context.preimage(turns).intersectRows({atLeast(1, 0, 1)}).lexmin();
                 if (!k)
                     return false;

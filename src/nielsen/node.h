@@ -32,10 +32,10 @@ struct Search::Node {
     uint32_t freed = 0;
     Lia::Set parentContext;
 
-    // For a node widened by acceleration: lengths v here stand for lengths v + k delta, k >= 1,
-    // at the ancestor.
+    // For a node widened by acceleration: lengths v here stand for lengths f^k(v), k >= 1, at
+    // the ancestor, where f is the cycle's map and f^k(v) = v + k (f(v) - v).
     int64_t acceleratedFrom = noNode;
-    std::vector<int64_t> delta;
+    Lia::AffineMap cycle;
 };
 
 } // namespace Nielsen

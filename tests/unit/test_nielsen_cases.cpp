@@ -191,6 +191,31 @@ const std::vector<Case>& cases() {
          Verdict::Sat,
          0},
 
+        // Invariant-sum cycles: |A| grows by |B| plus letters each turn. The lengths solving
+        // AabB = BbaA are those with gcd(|A| + 2, |B| + 2) = 1.
+        {"invariant-sum cycle with lower bounds",
+         {"AB", "ab", {{"AabB", "BbaA"}}, {atLeast('A', 12), atLeast('B', 12)}},
+         Verdict::Sat,
+         0},
+        {"invariant-sum cycle between bounds",
+         {"AB", "ab", {{"AabB", "BbaA"}}, {atLeast('A', 12), atMost('A', 12), atLeast('B', 3)}},
+         Verdict::Sat,
+         0},
+        {"invariant-sum cycle with no coprime lengths",
+         {"ABC",
+          "ab",
+          {{"AabB", "BbaA"}},
+          {atLeast('A', 12),
+           atMost('A', 12),
+           {{{'B', 1}, {'C', -2}}, Cmp::GEq, 0},
+           {{{'B', 1}, {'C', -2}}, Cmp::LEq, 0}}},
+         Verdict::Unsat,
+         0},
+        {"invariant-sum cycle, small lengths",
+         {"AB", "ab", {{"AabB", "BbaA"}}, {atLeast('A', 3), atLeast('B', 3)}},
+         Verdict::Sat,
+         4},
+
         // Independent systems, linked by a constraint or not
         {"independent equations",
          {"XY", "ab", {{"Xa", "aX"}, {"Yb", "bY"}}, {{{{'X', 1}, {'Y', 1}}, Cmp::GEq, 3}}},
