@@ -29,9 +29,8 @@ std::optional<std::vector<int64_t>> upward(const Search::Node& n,
 
 } // namespace
 
-bool Search::buildSolution(size_t id) {
+bool Search::buildSolution(size_t id, std::vector<int64_t> point) {
     try {
-        std::vector<int64_t> point;
         for (int64_t cur = static_cast<int64_t>(id);;) {
             const Node& n = *nodes[cur];
             if (n.acceleratedFrom != noNode) {

@@ -16,6 +16,9 @@ namespace Nielsen {
 
 constexpr int64_t noNode = -1;
 
+// Counts of a part's search into those of the whole (the integer library's time is shared).
+void addStatistics(Statistics& into, const Statistics& from);
+
 struct Search::Node {
     System system;
     Key key;

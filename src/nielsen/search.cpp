@@ -64,17 +64,41 @@ Lia::Set childContext(const Lia::Set& pre, const Lia::AffineMap& toParent, uint3
 
 Search::Search(Problem problem, SearchSettings settings)
     : problem(std::move(problem)), settings(settings),
-      library(std::make_unique<Lia::Library>(settings.operationLimit)) {}
+      ownLibrary(std::make_unique<Lia::Library>(settings.operationLimit)),
+      library(ownLibrary.get()) {}
+
+Search::Search(Problem problem, SearchSettings settings, Lia::Library& shared, Lia::Set base)
+    : problem(std::move(problem)), settings(settings), library(&shared),
+      givenBase(std::move(base)) {}
 
 Search::~Search() {
     // Sets go before the library that made them.
+    conjunctions.clear();
     nodes.clear();
     expandedContexts.clear();
     balances.clear();
+    givenBase = Lia::Set();
+}
+
+void addStatistics(Statistics& into, const Statistics& s) {
+    into.explored += s.explored;
+    into.expanded += s.expanded;
+    into.prunedByLengths += s.prunedByLengths;
+    into.clashes += s.clashes;
+    into.subsumed += s.subsumed;
+    into.accelerated += s.accelerated;
+    into.split += s.split;
+    into.lengthFirst += s.lengthFirst;
+    into.maxDepth = std::max(into.maxDepth, s.maxDepth);
+    into.unresolved += s.unresolved;
 }
 
 Statistics Search::statistics() const {
     Statistics s = stats;
+    addStatistics(s, partStats);
+    for (const auto& c : conjunctions)
+        for (const auto& part : c.parts)
+            addStatistics(s, part->statistics());
     s.integerMilliseconds = library->milliseconds();
     return s;
 }
@@ -106,6 +130,8 @@ void Search::start() {
         for (uint32_t v = 0; v < n; ++v)
             rows.push_back(equalTo(n, v, 0));
     Lia::Set base = Lia::Set::fromRows(*library, n, rows);
+    if (givenBase.isValid())
+        base = base.intersect(givenBase);
     if (base.isEmpty()) {
         final = Outcome::Unsat;
         return;
@@ -135,22 +161,46 @@ void Search::start() {
 }
 
 Outcome Search::run(uint64_t budget) {
-    if (!started)
-        start();
+    if (!started) {
+        try {
+            start();
+        } catch (const Lia::QuotaExceeded&) {
+            final = Outcome::Unknown;
+        } catch (const Lia::Error&) {
+            final = Outcome::Unknown;
+        }
+    }
     uint64_t spent = 0;
-    while (final == Outcome::BudgetSpent && !queue.empty()) {
+    while (final == Outcome::BudgetSpent && (!queue.empty() || !conjunctions.empty())) {
         if (budget != 0 && spent >= budget)
             return Outcome::BudgetSpent;
-        const size_t id = queue.top().id;
-        queue.pop();
         ++spent;
-        ++stats.explored;
-        if (process(id))
-            final = Outcome::Sat;
+        step();
     }
     if (final == Outcome::BudgetSpent)
         final = gaveUp ? Outcome::Unknown : Outcome::Unsat;
     return final;
+}
+
+void Search::step() {
+    // Parts of split systems take every other turn.
+    if (!conjunctions.empty() && (queue.empty() || ++conjunctionTurn % 2 == 0)) {
+        stepConjunction();
+        return;
+    }
+    const size_t id = queue.top().id;
+    queue.pop();
+    ++stats.explored;
+    try {
+        if (process(id))
+            final = Outcome::Sat;
+    } catch (const Lia::QuotaExceeded&) {
+        gaveUp = true;
+        ++stats.unresolved;
+    } catch (const Lia::Error&) {
+        gaveUp = true;
+        ++stats.unresolved;
+    }
 }
 
 bool Search::process(size_t id) {
@@ -166,6 +216,8 @@ bool Search::process(size_t id) {
         ++stats.subsumed;
         return false;
     }
+    if (split(id))
+        return false;
     if (node.acceleratedFrom == noNode && accelerate(id)) {
         ++stats.subsumed;
         return false;

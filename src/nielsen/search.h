@@ -13,11 +13,16 @@
 //     leave no solution are dropped;
 //   - subsumed: its system was expanded before with length conditions that contain its own,
 //     so each of its solutions is a solution, of the same measure, of an expanded node;
-//   - accelerated: its conditions are widened by the repetitions of a translation cycle (see
-//     acceleration.cpp) to conditions whose solutions are still solutions of the problem.
+//   - accelerated: its conditions are widened by the repetitions of a cycle (see
+//     acceleration.cpp) to conditions whose solutions are still solutions of the problem;
+//   - split: its system falls into parts without common variables and its conditions are the
+//     product of their parts, so it has a solution exactly when every part has one; each part
+//     is searched on its own (components.cpp), and the node has none once one part has none.
 // If the queue runs empty without a solved system and nothing was dropped for any other
 // reason, a solution of least measure over all nodes would have to sit at an expanded node and
-// have a child of smaller measure: so the problem has none.
+// have a child of smaller measure: so the problem has none. Widening conditions beyond the
+// exact ones would not change this argument, only make a solved system's lengths fail to
+// rebuild; that ends the search as Unknown, never as Unsat.
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +46,8 @@ struct Statistics {
     uint64_t prunedByLengths = 0; // children without a length solution
     uint64_t clashes = 0;         // children with a letter clash
     uint64_t subsumed = 0;        // systems met again within known length conditions
-    uint64_t accelerated = 0;     // translation cycles widened to all their repetitions
+    uint64_t accelerated = 0;     // cycles widened to all their repetitions
+    uint64_t split = 0;           // systems searched as independent parts
     uint64_t lengthFirst = 0;     // lengths tried directly for words
     uint64_t maxDepth = 0;        //
     uint64_t unresolved = 0;      // branches given up (limits of the integer library or size)
@@ -58,6 +64,9 @@ struct SearchSettings {
 class Search {
   public:
     explicit Search(Problem problem, SearchSettings settings = {});
+    // A search for words solving the problem's equations with lengths in base, over the
+    // problem's variables; its sets are made by library, which must outlive it.
+    Search(Problem problem, SearchSettings settings, Lia::Library& library, Lia::Set base);
     ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
@@ -82,7 +91,17 @@ class Search {
         }
     };
 
+    // A node decided by searching the parts of its system on their own.
+    struct Conjunction {
+        size_t node;
+        std::vector<std::unique_ptr<Search>> parts;
+        std::vector<std::vector<uint32_t>> dims; // the node's dimension of each part variable
+        std::vector<Outcome> outcomes;
+        size_t turn = 0;
+    };
+
     void start();
+    void step();             // one system of the queue or one of a part's
     bool process(size_t id); // true when it found the solution
     void expand(size_t id);
     void addChild(size_t id, const Rule& rule);
@@ -90,18 +109,25 @@ class Search {
     bool subsumed(const Node& node);
     void record(const Node& node);
     bool accelerate(size_t id); // true when the widened node is subsumed
-    bool buildSolution(size_t id);
+    bool split(size_t id);      // true when the node is left to its parts
+    void stepConjunction();
+    bool buildSolution(size_t id, std::vector<int64_t> point = {});
     bool tryLengths(const std::vector<int64_t>& lengths);
     void tryLengthFirst(const Node& root);
     const Lia::Set& balance(const Node& node);
 
     Problem problem;
     SearchSettings settings;
-    std::unique_ptr<Lia::Library> library; // before every set
+    std::unique_ptr<Lia::Library> ownLibrary; // before every set
+    Lia::Library* library;
+    Lia::Set givenBase; // for a part: the lengths its words must have
     std::vector<std::unique_ptr<Node>> nodes;
     std::priority_queue<Queued> queue;
     std::unordered_map<Key, Lia::Set, KeyHash> expandedContexts; // union per system
     std::unordered_map<Key, Lia::Set, KeyHash> balances;
+    std::vector<Conjunction> conjunctions; // undecided split nodes
+    size_t conjunctionTurn = 0;
+    Statistics partStats; // of parts searched to their end
     Assignment found;
     Statistics stats;
     bool started = false;

@@ -26,6 +26,7 @@ void report(const Statistics& s, Solvers::MessageRelay& relay) {
     line("letter clashes", s.clashes);
     line("subsumed", s.subsumed);
     line("cycles accelerated", s.accelerated);
+    line("systems split into independent parts", s.split);
     line("maximum depth", s.maxDepth);
     line("branches given up", s.unresolved);
     std::ostringstream ms;

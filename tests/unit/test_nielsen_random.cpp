@@ -29,6 +29,7 @@ struct Tally {
     int unsatWithSubsumption = 0;
     int unsatWithAcceleration = 0;
     int unsatWithLengthPruning = 0;
+    int decidedWithSplit = 0; // either verdict, through independent parts
     int undecided = 0;
 
     void count(const Outcome& o) {
@@ -36,6 +37,8 @@ struct Tally {
             ++sat;
         if (o.result == Result::Undecided)
             ++undecided;
+        if (o.result != Result::Undecided)
+            decidedWithSplit += statistic(o, "systems split into independent parts") > 0;
         if (o.result != Result::NoSolution)
             return;
         ++unsat;
@@ -237,6 +240,76 @@ TEST(NielsenRandom, QuadraticSystemsAgreeWithBruteForce) {
 
 TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForce) {
     checkAgainstBruteForce(false, 12, 1000);
+}
+
+// Two problems over disjoint variables, one on X and Y, one on Z and W renamed from it; a
+// constraint links them now and then. The parts are searched on their own unless linked.
+TEST(NielsenRandom, IndependentPartsAgreeWithBruteForce) {
+    Random r(13);
+    Tally tally;
+    int split = 0;
+    for (int i = 0; i < 300; ++i) {
+        Problem first = randomProblem(r, r.chance(70));
+        Problem second = randomProblem(r, r.chance(70));
+        auto rename = [](std::string text) {
+            for (char& c : text)
+                c = c == 'X' ? 'Z' : c == 'Y' ? 'W' : c;
+            return text;
+        };
+        auto withoutZ = [](const std::pair<std::string, std::string>& e) {
+            return e.first.find('Z') == std::string::npos &&
+                   e.second.find('Z') == std::string::npos;
+        };
+        Problem both{"XYZW", "ab", {}, {}};
+        for (const auto& e : first.equations)
+            if (withoutZ(e))
+                both.equations.push_back(e);
+        for (const auto& c : first.constraints)
+            if (std::none_of(c.terms.begin(), c.terms.end(), [](auto t) { return t.first == 'Z'; }))
+                both.constraints.push_back(c);
+        for (const auto& e : second.equations)
+            if (withoutZ(e))
+                both.equations.push_back({rename(e.first), rename(e.second)});
+        for (auto c : second.constraints) {
+            bool usesZ = false;
+            for (auto& term : c.terms) {
+                usesZ = usesZ || term.first == 'Z';
+                term.first = term.first == 'X' ? 'Z' : term.first == 'Y' ? 'W' : term.first;
+            }
+            if (!usesZ)
+                both.constraints.push_back(c);
+        }
+        const bool linked = r.chance(25);
+        if (linked)
+            both.constraints.push_back(
+                {{{'X', 1}, {'W', -1}}, static_cast<Cmp>(r.below(4)), r.below(3)});
+        SCOPED_TRACE(describe(both));
+        Words::Nielsen::SearchSettings settings;
+        settings.lengthFirst = false;
+        const Outcome o = solve(both, 400, settings);
+        EXPECT_EQ(o.fault, "");
+        if (o.result == Result::NoSolution) {
+            bool some;
+            if (linked) {
+                some = bruteForce(both, 3);
+            } else {
+                Problem a{"XY", "ab", {}, {}}, b{"ZW", "ab", {}, {}};
+                for (const auto& e : both.equations)
+                    ((e.first + e.second).find_first_of("ZW") == std::string::npos ? a : b)
+                        .equations.push_back(e);
+                for (const auto& c : both.constraints)
+                    (c.terms.front().first == 'X' || c.terms.front().first == 'Y' ? a : b)
+                        .constraints.push_back(c);
+                some = bruteForce(a, 5) && bruteForce(b, 5);
+            }
+            EXPECT_FALSE(some) << "said no solution, but brute force found one";
+        }
+        tally.count(o);
+        split += statistic(o, "systems split into independent parts") > 0 &&
+                 o.result != Result::Undecided;
+    }
+    EXPECT_GT(tally.unsatAfterSearch, 5);
+    EXPECT_GT(split, 10);
 }
 
 // Brute force over a generated problem, checked by the generator's own code.
