@@ -3,7 +3,8 @@
 // and the verdicts of other solvers in manifest.jsonl beside it. Prints one line per file and a
 // summary; any contradiction is marked WRONG and makes the exit status 1.
 //
-//   nielsen_probe [--cpu SECONDS] [--jobs N] [--bound N] [--diagnostics] FILE.eq|DIR ...
+//   nielsen_probe [--cpu SECONDS] [--jobs N] [--bound N] [--diagnostics] [--no-length-first]
+//                 FILE.eq|DIR ...
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -37,6 +38,7 @@ struct Settings {
     unsigned jobs = 1;
     uint64_t bound = 0;
     bool diagnostics = false;
+    bool lengthFirst = true;
 };
 
 class CollectingRelay : public Solvers::MessageRelay {
@@ -67,7 +69,9 @@ int solveInChild(const std::string& file, const Settings& settings, int fd) {
             verdict = "error";
         } else {
             const Options reference = options;
-            auto solver = makeNielsenSolver(settings.bound);
+            Nielsen::SearchSettings searchSettings;
+            searchSettings.lengthFirst = settings.lengthFirst;
+            auto solver = std::make_unique<Nielsen::Solver>(settings.bound, searchSettings);
             if (settings.diagnostics)
                 solver->enableDiagnosticOutput();
             switch (solver->Solve(options, relay)) {
@@ -209,6 +213,8 @@ std::vector<std::string> collectFiles(int argc, char** argv, Settings& settings)
             settings.bound = std::stoull(argv[++i]);
         } else if (arg == "--diagnostics") {
             settings.diagnostics = true;
+        } else if (arg == "--no-length-first") {
+            settings.lengthFirst = false;
         } else if (std::filesystem::is_directory(arg)) {
             std::vector<std::string> inDir;
             for (const auto& entry : std::filesystem::directory_iterator(arg))
@@ -230,7 +236,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> files = collectFiles(argc, argv, settings);
     if (files.empty()) {
         std::cerr << "usage: " << argv[0]
-                  << " [--cpu SECONDS] [--jobs N] [--bound N] [--diagnostics] FILE.eq|DIR ...\n";
+                  << " [--cpu SECONDS] [--jobs N] [--bound N] [--diagnostics] [--no-length-first]"
+                     " FILE.eq|DIR ...\n";
         return 2;
     }
     std::vector<Run> runs(files.size());

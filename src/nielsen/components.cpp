@@ -104,7 +104,8 @@ bool Search::split(size_t id) {
             projections.push_back(std::move(projection));
             conjunction.dims.push_back(std::move(dims));
         }
-        if (!node.context.isSubsetOf(product))
+        // The context always lies in the product of its projections; equal, nothing links them.
+        if (!product.isSubsetOf(node.context))
             return false;
     } catch (const Lia::QuotaExceeded&) {
         return false; // not known to be a product: searched as one system

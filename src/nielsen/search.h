@@ -55,7 +55,7 @@ struct Statistics {
 };
 
 struct SearchSettings {
-    uint64_t positionLimit = uint64_t{1} << 26; // the longest total length written out
+    uint64_t positionLimit = uint64_t{1} << 24; // the longest total length written out
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
     size_t maxSymbols = 4096;                   // systems that grow beyond are given up
     bool lengthFirst = true; // try the smallest lengths of the root for words before searching

@@ -299,7 +299,7 @@ TEST_P(NielsenCase, ReachesTheKnownVerdict) {
         settings.lengthFirst = lengthFirst;
         const Outcome outcome = solve(c.problem, 200000, settings);
         EXPECT_EQ(outcome.fault, "");
-        EXPECT_EQ(Words::Solvers::resultName(outcome.result),
+        EXPECT_EQ(std::string(Words::Solvers::resultName(outcome.result)),
                   Words::Solvers::resultName(c.verdict == Verdict::Sat ? Result::HasSolution
                                                                        : Result::NoSolution));
     }
