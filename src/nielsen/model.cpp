@@ -15,8 +15,6 @@ namespace Nielsen {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
 // The point of the parent (or of the problem, above the root) for a point of the node.
 std::optional<std::vector<int64_t>> upward(const Search::Node& n,
                                            const std::vector<int64_t>& point) {

@@ -15,8 +15,8 @@ namespace Nielsen {
 
 namespace {
 
-// Adds the length of input variable s, times factor, to t. Definitions never refer to
-// themselves, nor to variables defined after them.
+// Adds the length of input variable s, times factor, to t. A definition refers only to
+// variables defined after it was made, or to none, so the recursion ends.
 void addLength(const Normalised& n, size_t s, int64_t factor, Lia::AffineExpr& t) {
     switch (n.slots[s].fate) {
     case Fate::Kept:
@@ -58,6 +58,52 @@ Lia::Set childContext(const Lia::Set& pre, const Lia::AffineMap& toParent, uint3
                       uint32_t freed) {
     Lia::Set s = pre.preimage(toParent).intersectRows(nonNegative(dims + freed));
     return freed ? s.projectOut(dims, freed) : s;
+}
+
+// The branches at the end with the fewest whose side conditions leave a solution; among those,
+// at the end whose substitutions lengthen the system least (a variable of more than two
+// occurrences gains a symbol at each further one).
+std::vector<Rule> fewestBranches(const System& system, const Lia::Set& check) {
+    std::vector<uint32_t> occurrences(system.variables, 0);
+    for (const auto& e : system.equations)
+        for (const Side* side : {&e.lhs, &e.rhs})
+            for (Symbol s : *side)
+                if (isVariable(s))
+                    ++occurrences[variableOf(s)];
+    auto growth = [&](const std::vector<Rule>& rules) {
+        size_t g = 0;
+        for (const Rule& r : rules)
+            if (!r.toEmpty && occurrences[r.variable] > 2)
+                g += occurrences[r.variable] - 2;
+        return g;
+    };
+    std::vector<Rule> best;
+    size_t bestGrowth = 0;
+    bool chosen = false;
+    for (size_t e = 0; e < system.equations.size(); ++e)
+        for (End end : {End::Left, End::Right}) {
+            std::vector<Rule> live;
+            for (Rule& rule : rulesAt(system, e, end)) {
+                bool empty = false;
+                try {
+                    empty = check.intersectRows(rule.side).isEmpty();
+                } catch (const Lia::QuotaExceeded&) {
+                    // unknown: keep the branch
+                }
+                if (!empty)
+                    live.push_back(std::move(rule));
+            }
+            const size_t g = growth(live);
+            if (!chosen || live.size() < best.size() ||
+                (live.size() == best.size() && g < bestGrowth)) {
+                best = std::move(live);
+                bestGrowth = g;
+                chosen = true;
+            }
+            if (best.size() <= 1 && bestGrowth == 0)
+                return best;
+        }
+    return best;
 }
 
 } // namespace
@@ -256,29 +302,7 @@ void Search::expand(size_t id) {
     const Node& node = *nodes[id];
     const Lia::Set check = node.context.intersect(balance(node));
 
-    // The end with the fewest branches whose side conditions leave a solution.
-    std::vector<Rule> best;
-    bool chosen = false;
-    for (size_t e = 0; e < node.system.equations.size() && !(chosen && best.size() <= 1); ++e)
-        for (End end : {End::Left, End::Right}) {
-            std::vector<Rule> live;
-            for (Rule& rule : rulesAt(node.system, e, end)) {
-                bool empty = false;
-                try {
-                    empty = check.intersectRows(rule.side).isEmpty();
-                } catch (const Lia::QuotaExceeded&) {
-                    // unknown: keep the branch
-                }
-                if (!empty)
-                    live.push_back(std::move(rule));
-            }
-            if (!chosen || live.size() < best.size()) {
-                best = std::move(live);
-                chosen = true;
-            }
-            if (best.size() <= 1)
-                break;
-        }
+    const std::vector<Rule> best = fewestBranches(node.system, check);
     if (best.empty()) {
         ++stats.prunedByLengths;
         return;

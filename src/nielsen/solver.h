@@ -4,8 +4,8 @@
 // The method Nielsen(N): a search over Nielsen transformations of the equations with exact
 // integer reasoning on the lengths (see search.h). It decides quadratic systems and many
 // others: it finds a solution, which it checks against the whole problem, or proves that there
-// is none, or gives up. One unit of N is one system taken from the search's queue (explored);
-// N = 0 sets no bound.
+// is none, or gives up. One unit of N is one explored system: one taken from the search's
+// queue, or from the queue of the search of an independent part; N = 0 sets no bound.
 
 #include <cstdint>
 #include <memory>
