@@ -175,21 +175,28 @@ Set Set::fromRows(Library& library, size_t dims, const std::vector<Row>& rows, s
     Library::Call call(library);
     isl_ctx* ctx = library.context();
     const size_t all = dims + hidden;
-    isl_space* space = isl_space_set_alloc(ctx, 0, all);
-    isl_local_space* local = isl_local_space_from_space(isl_space_copy(space));
-    isl_basic_set* basic = isl_basic_set_universe(space);
+    // All rows at once: the library simplifies the set once, not after every row.
+    size_t equalities = 0;
+    for (const Row& row : rows)
+        equalities += row.equality;
+    isl_mat* eq =
+        isl_mat_alloc(ctx, static_cast<unsigned>(equalities), static_cast<unsigned>(all + 1));
+    isl_mat* ineq = isl_mat_alloc(ctx, static_cast<unsigned>(rows.size() - equalities),
+                                  static_cast<unsigned>(all + 1));
+    int nextEq = 0;
+    int nextIneq = 0;
     for (const Row& row : rows) {
-        isl_constraint* c = row.equality
-                                ? isl_constraint_alloc_equality(isl_local_space_copy(local))
-                                : isl_constraint_alloc_inequality(isl_local_space_copy(local));
-        for (size_t i = 0; i < row.coefficients.size() && i < all; ++i)
-            if (row.coefficients[i] != 0)
-                c = isl_constraint_set_coefficient_val(c, isl_dim_set, static_cast<int>(i),
-                                                       number(ctx, row.coefficients[i]));
-        c = isl_constraint_set_constant_val(c, number(ctx, row.constant));
-        basic = isl_basic_set_add_constraint(basic, c);
+        isl_mat*& mat = row.equality ? eq : ineq;
+        const int r = row.equality ? nextEq++ : nextIneq++;
+        mat = isl_mat_set_element_val(mat, r, 0, number(ctx, row.constant));
+        for (size_t i = 0; i < all; ++i) {
+            const int64_t c = i < row.coefficients.size() ? row.coefficients[i] : 0;
+            mat = isl_mat_set_element_val(mat, r, static_cast<int>(i + 1), number(ctx, c));
+        }
     }
-    isl_local_space_free(local);
+    isl_basic_set* basic = isl_basic_set_from_constraint_matrices(
+        isl_space_set_alloc(ctx, 0, static_cast<unsigned>(all)), eq, ineq, isl_dim_cst, isl_dim_set,
+        isl_dim_param, isl_dim_div);
     if (hidden != 0)
         basic = isl_basic_set_project_out(basic, isl_dim_set, static_cast<unsigned>(dims),
                                           static_cast<unsigned>(hidden));

@@ -113,13 +113,25 @@ Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t let
         entry.second = kinds++;
     if (kindOf.size() < letters)
         ++kinds;
+    // Merging every letter into one kind only weakens the abstraction.
+    constexpr size_t maxCounts = 256;
+    if (system.variables * kinds > maxCounts) {
+        for (auto& entry : kindOf)
+            entry.second = 0;
+        kinds = 1;
+    }
 
     const size_t n = system.variables;
     const std::vector<Side> roots = powerRoots(system);
     // Lengths, the count of kind k in variable v, then the exponent of each power.
-    const size_t all = n + n * kinds + n;
+    std::vector<size_t> exponentOf(n, 0);
+    size_t powers = 0;
+    for (size_t v = 0; v < n; ++v)
+        if (!roots[v].empty())
+            exponentOf[v] = n + n * kinds + powers++;
+    const size_t all = n + n * kinds + powers;
     auto count = [&](size_t v, size_t k) { return n + v * kinds + k; };
-    auto exponent = [&](size_t v) { return n + n * kinds + v; };
+    auto exponent = [&](size_t v) { return exponentOf[v]; };
     std::vector<Lia::Row> rows = nonNegative(all);
     for (size_t v = 0; v < n; ++v) {
         const Side& root = roots[v];
@@ -173,7 +185,11 @@ Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t let
                 }
             rows.push_back(std::move(balance));
         }
-    return Lia::Set::fromRows(library, n, rows, all - n);
+    // Few hidden counts are quantified away once, which makes every later question cheaper.
+    constexpr size_t maxQuantified = 48;
+    if (all - n <= maxQuantified)
+        return Lia::Set::fromRows(library, n, rows, all - n);
+    return Lia::Set::fromRows(library, all, rows);
 }
 
 } // namespace Nielsen

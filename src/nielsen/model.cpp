@@ -74,23 +74,25 @@ void Search::tryLengthFirst(const Node& root) {
     ++stats.lengthFirst;
     try {
         const size_t dims = root.system.variables;
+        const Lia::Set check = withBalance(root, root.context);
+        const size_t all = check.dims();
         // The smallest total length first: a sum dimension in front.
         Lia::AffineMap drop;
-        drop.sourceDims = dims + 1;
-        drop.targets.resize(dims);
+        drop.sourceDims = all + 1;
+        drop.targets.resize(all);
+        for (size_t j = 0; j < all; ++j) {
+            drop.targets[j].coefficients.assign(all + 1, 0);
+            drop.targets[j].coefficients[j + 1] = 1;
+        }
         Lia::Row sum;
         sum.coefficients.assign(dims + 1, -1);
         sum.coefficients[0] = 1;
         sum.equality = true;
-        for (size_t j = 0; j < dims; ++j) {
-            drop.targets[j].coefficients.assign(dims + 1, 0);
-            drop.targets[j].coefficients[j + 1] = 1;
-        }
-        const auto p =
-            root.context.intersect(balance(root)).preimage(drop).intersectRows({sum}).lexmin();
+        const auto p = check.preimage(drop).intersectRows({sum}).lexmin();
         if (!p)
             return;
-        const auto lengths = upward(root, std::vector<int64_t>(p->begin() + 1, p->end()));
+        const auto lengths =
+            upward(root, std::vector<int64_t>(p->begin() + 1, p->begin() + 1 + dims));
         if (lengths && tryLengths(*lengths))
             final = Outcome::Sat;
     } catch (const Lia::QuotaExceeded&) {

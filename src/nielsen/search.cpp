@@ -149,12 +149,20 @@ Statistics Search::statistics() const {
     return s;
 }
 
-const Lia::Set& Search::balance(const Node& node) {
+Lia::Set Search::withBalance(const Node& node, const Lia::Set& context) {
     auto it = balances.find(node.key);
     if (it == balances.end())
         it =
             balances.emplace(node.key, letterBalance(*library, node.system, problem.letters)).first;
-    return it->second;
+    const Lia::Set& balance = it->second;
+    Lia::AffineMap lengths; // the lengths and hidden counts to the lengths
+    lengths.sourceDims = balance.dims();
+    lengths.targets.resize(context.dims());
+    for (size_t j = 0; j < context.dims(); ++j) {
+        lengths.targets[j].coefficients.assign(balance.dims(), 0);
+        lengths.targets[j].coefficients[j] = 1;
+    }
+    return context.preimage(lengths).intersect(balance);
 }
 
 void Search::push(std::unique_ptr<Node> node) {
@@ -194,7 +202,7 @@ void Search::start() {
     root->system = std::move(norm.system);
     root->key = keyOf(root->system);
     root->context = childContext(base, root->toParent, root->system.variables, root->freed);
-    if (root->context.intersect(balance(*root)).isEmpty()) {
+    if (withBalance(*root, root->context).isEmpty()) {
         final = Outcome::Unsat;
         return;
     }
@@ -300,7 +308,7 @@ void Search::record(const Node& node) {
 void Search::expand(size_t id) {
     ++stats.expanded;
     const Node& node = *nodes[id];
-    const Lia::Set check = node.context.intersect(balance(node));
+    const Lia::Set check = withBalance(node, node.context);
 
     const std::vector<Rule> best = fewestBranches(node.system, check);
     if (best.empty()) {
@@ -337,7 +345,7 @@ void Search::addChild(size_t id, const Rule& rule) {
                                       child->system.variables, child->freed);
         bool empty = false;
         try {
-            empty = child->context.intersect(balance(*child)).isEmpty();
+            empty = withBalance(*child, child->context).isEmpty();
         } catch (const Lia::QuotaExceeded&) {
             // unknown: keep the child
         }

@@ -114,7 +114,9 @@ class Search {
     bool buildSolution(size_t id, std::vector<int64_t> point = {});
     bool tryLengths(const std::vector<int64_t>& lengths);
     void tryLengthFirst(const Node& root);
-    const Lia::Set& balance(const Node& node);
+    // The node's conditions with its letter-count abstraction, over the node's lengths followed
+    // by the abstraction's hidden counts (emptiness and sides over the lengths read the same).
+    Lia::Set withBalance(const Node& node, const Lia::Set& context);
 
     Problem problem;
     SearchSettings settings;
