@@ -28,7 +28,7 @@ struct Rule {
     uint32_t variable = 0;      // the variable substituted
     bool toEmpty = false;       // variable -> empty word
     Symbol with = 0;            // else variable -> with variable (Left) or variable with (Right)
-    End end = End::Left;        //
+    End end = End::Left;        // where with goes
     std::vector<Lia::Row> side; // over the system's variables
 };
 

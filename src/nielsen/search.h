@@ -11,8 +11,9 @@
 //   - expanded: the rules at one end of one equation cover each of its solutions by a child
 //     solution of smaller measure, and only children whose length conditions or letters
 //     leave no solution are dropped;
-//   - subsumed: its system was expanded before with length conditions that contain its own,
-//     so each of its solutions is a solution, of the same measure, of an expanded node;
+//   - subsumed: its system was met before, and the union of the length conditions of those
+//     visits that were expanded (or proven to have no solution) contains its own, so each of
+//     its solutions is a solution, of the same measure, of an expanded node;
 //   - accelerated: its conditions are widened by the repetitions of a cycle (see
 //     acceleration.cpp) to conditions whose solutions are still solutions of the problem;
 //   - split: its system falls into parts without common variables and its conditions are the
@@ -49,7 +50,7 @@ struct Statistics {
     uint64_t accelerated = 0;     // cycles widened to all their repetitions
     uint64_t split = 0;           // systems searched as independent parts
     uint64_t lengthFirst = 0;     // lengths tried directly for words
-    uint64_t maxDepth = 0;        //
+    uint64_t maxDepth = 0;        // of the deepest system made
     uint64_t unresolved = 0;      // branches given up (limits of the integer library or size)
     double integerMilliseconds = 0;
 };

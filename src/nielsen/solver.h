@@ -39,10 +39,10 @@ class Solver : public Solvers::Solver {
     Solvers::Result search(Options& problem, Solvers::MessageRelay& relay);
 
     Substitution substitution;       // one entry per variable once a solution is found
-    bool diagnostics = false;        //
-    Solvers::Timing::Keeper timings; //
+    bool diagnostics = false;        // statistics to the relay after Solve
+    Solvers::Timing::Keeper timings; // the search's time
     uint64_t bound;                  // systems explored at most; 0: no bound
-    SearchSettings settings;         //
+    SearchSettings settings;         // limits of the search
 };
 
 } // namespace Nielsen
