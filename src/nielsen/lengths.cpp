@@ -113,8 +113,9 @@ Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t let
         entry.second = kinds++;
     if (kindOf.size() < letters)
         ++kinds;
-    // Merging every letter into one kind only weakens the abstraction.
-    constexpr size_t maxCounts = 256;
+    // Merging every letter into one kind only weakens the abstraction; many counts make every
+    // question about the set slow, and quantifying them away slower still.
+    constexpr size_t maxCounts = 64;
     if (system.variables * kinds > maxCounts) {
         for (auto& entry : kindOf)
             entry.second = 0;
@@ -185,11 +186,7 @@ Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t let
                 }
             rows.push_back(std::move(balance));
         }
-    // Few hidden counts are quantified away once, which makes every later question cheaper.
-    constexpr size_t maxQuantified = 48;
-    if (all - n <= maxQuantified)
-        return Lia::Set::fromRows(library, n, rows, all - n);
-    return Lia::Set::fromRows(library, all, rows);
+    return Lia::Set::fromRows(library, n, rows, all - n);
 }
 
 } // namespace Nielsen

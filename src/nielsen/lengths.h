@@ -25,11 +25,9 @@ Lia::Row equalTo(size_t dims, uint32_t v, int64_t value);                       
 Lia::Row differenceAtLeast(size_t dims, uint32_t v, uint32_t w, int64_t bound); // |v|-|w| >= b
 std::vector<Lia::Row> nonNegative(size_t dims, size_t first = 0); // dims first.. are >= 0
 
-// The lengths of the system's variables allowed by the letter counts and the commuting facts,
-// as a set over the lengths followed by hidden counts when there are many (quantifying many away
-// costs far more than any question about the set). letters is the problem's alphabet; letters
-// the system does not use count as one kind, and when the counts would be too many all
-// letters count as one kind (the lengths alone).
+// The lengths of the system's variables allowed by the letter counts and the commuting facts.
+// letters is the problem's alphabet; letters the system does not use count as one kind, and
+// when the counts would be too many all letters count as one kind (the lengths alone).
 Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t letters);
 
 // The primitive root of each variable that some equation x w = w x (w letters) makes a power

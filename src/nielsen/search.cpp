@@ -154,15 +154,7 @@ Lia::Set Search::withBalance(const Node& node, const Lia::Set& context) {
     if (it == balances.end())
         it =
             balances.emplace(node.key, letterBalance(*library, node.system, problem.letters)).first;
-    const Lia::Set& balance = it->second;
-    Lia::AffineMap lengths; // the lengths and hidden counts to the lengths
-    lengths.sourceDims = balance.dims();
-    lengths.targets.resize(context.dims());
-    for (size_t j = 0; j < context.dims(); ++j) {
-        lengths.targets[j].coefficients.assign(balance.dims(), 0);
-        lengths.targets[j].coefficients[j] = 1;
-    }
-    return context.preimage(lengths).intersect(balance);
+    return context.intersect(it->second);
 }
 
 void Search::push(std::unique_ptr<Node> node) {
@@ -338,7 +330,10 @@ void Search::addChild(size_t id, const Rule& rule) {
     child->freed = norm.freed;
     try {
         child->toParent = Lia::compose(applied.oldFromNew, fateMap(norm));
-        child->parentContext = parent.context.intersectRows(rule.side);
+        // The side condition only keeps the children apart; leaving it out of the child's
+        // conditions keeps all its solutions (see search.h) and the conditions small.
+        child->parentContext =
+            settings.inheritSides ? parent.context.intersectRows(rule.side) : parent.context;
         child->system = std::move(norm.system);
         child->key = keyOf(child->system);
         child->context = childContext(child->parentContext, child->toParent,

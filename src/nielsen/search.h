@@ -60,6 +60,10 @@ struct SearchSettings {
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
     size_t maxSymbols = 4096;                   // systems that grow beyond are given up
     bool lengthFirst = true; // try the smallest lengths of the root for words before searching
+    // Children keep their branch's side condition in their conditions: a little more pruning,
+    // more conditions to reason about and fewer systems found subsumed; as good on the sets
+    // measured, and slower on large systems.
+    bool inheritSides = false;
 };
 
 class Search {
@@ -115,8 +119,8 @@ class Search {
     bool buildSolution(size_t id, std::vector<int64_t> point = {});
     bool tryLengths(const std::vector<int64_t>& lengths);
     void tryLengthFirst(const Node& root);
-    // The node's conditions with its letter-count abstraction, over the node's lengths followed
-    // by the abstraction's hidden counts (emptiness and sides over the lengths read the same).
+    // The node's conditions with the letter-count abstraction of its system (made once per
+    // system).
     Lia::Set withBalance(const Node& node, const Lia::Set& context);
 
     Problem problem;

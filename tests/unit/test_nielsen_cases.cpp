@@ -1,8 +1,8 @@
 // Small systems with known verdicts, one or more per rule and per pruning rule of the Nielsen
 // method, including traps where a careless subsumption or acceleration would claim that a
 // solvable system has no solution. Each runs with and without the length-first step, so that the
-// search alone must reach every verdict; where the words are short, brute force confirms the
-// table itself.
+// search alone must reach every verdict, and once with the branches' side conditions kept in the
+// children's conditions; where the words are short, brute force confirms the table itself.
 
 #include <gtest/gtest.h>
 
@@ -293,10 +293,14 @@ TEST_P(NielsenCase, ReachesTheKnownVerdict) {
         ASSERT_EQ(bruteForce(c.problem, c.bruteLength), c.verdict == Verdict::Sat)
             << "the table's own verdict";
     }
-    for (bool lengthFirst : {true, false}) {
-        SCOPED_TRACE(lengthFirst ? "with length-first" : "search alone");
+    for (int variant = 0; variant < 3; ++variant) {
+        // Length-first and search, the search alone, and the search with side conditions kept.
+        SCOPED_TRACE(variant == 0   ? "with length-first"
+                     : variant == 1 ? "search alone"
+                                    : "search keeping sides");
         Words::Nielsen::SearchSettings settings;
-        settings.lengthFirst = lengthFirst;
+        settings.lengthFirst = variant == 0;
+        settings.inheritSides = variant == 2;
         const Outcome outcome = solve(c.problem, 200000, settings);
         EXPECT_EQ(outcome.fault, "");
         EXPECT_EQ(std::string(Words::Solvers::resultName(outcome.result)),

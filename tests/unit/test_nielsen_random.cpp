@@ -221,6 +221,7 @@ void checkAgainstBruteForce(bool quadratic, unsigned base, int searched) {
         const Problem p = randomProblem(r, quadratic);
         Words::Nielsen::SearchSettings settings;
         settings.lengthFirst = r.chance(50);
+        settings.inheritSides = r.chance(50);
         const Outcome o = solve(p, 400, settings);
         SCOPED_TRACE(describe(p));
         EXPECT_EQ(o.fault, "");
