@@ -1,0 +1,52 @@
+#ifndef WORDS_SMTLIB_INTERPRETER_H
+#define WORDS_SMTLIB_INTERPRETER_H
+
+// Runs an SMT-LIB 2.6 script over strings with linear length arithmetic: reads each command,
+// answers it on the response stream, and hands every check-sat to a solver as a Query.
+//
+// Responses follow SMT-LIB: sat, unsat, unknown; models as ((define-fun x () String "ab") ...);
+// (error "LINE:COL: ...") for a command that fails. Errors do not end the script, except those
+// that lose its structure: a lexical error (a character that starts no token, a string literal
+// or quoted symbol never closed, a malformed number) and a command never closed end reading
+// there. A stray ')' or an atom between commands is reported and skipped.
+//
+// No check-sat answers sat or unsat about a problem other than the one written: when an
+// assertion is outside the fragment or cannot be read, or a command that shapes the problem
+// (a declaration, push, pop, a command name not known) fails, every check-sat answers unknown
+// until a pop removes that level. A sat answer is printed only after the model has passed a
+// check against every assertion on the stack; a model that fails it gives unknown and a line
+// on the diagnostic stream.
+//
+// :produce-models is on unless the script turns it off (then get-model and get-value are
+// errors); :print-success and :global-declarations are honoured; other options are answered
+// unsupported.
+
+#include <functional>
+#include <istream>
+#include <ostream>
+
+#include "smtlib/query.h"
+
+namespace Words {
+namespace Smtlib {
+
+// Called for each check-sat the script can put as a query. A Sat answer carries the model.
+// Exceptions it throws (running out of memory, say) end the script and reach the caller.
+using Solver = std::function<Answer(const Query&)>;
+
+// The status of a run: that of the last check-sat answered.
+enum class ScriptStatus : int {
+    Sat = 0,
+    Unsat = 1,
+    Unknown = 20,
+    NoAnswer = 50 // no check-sat was answered: none was read, or the script broke off first
+};
+
+// Runs the whole script: responses on out (each flushed at once, for a peer on a pipe),
+// diagnostics on err. std::bad_alloc and the solver's exceptions pass through.
+ScriptStatus runScript(std::istream& in, std::ostream& out, std::ostream& err, const Solver& solve);
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif
