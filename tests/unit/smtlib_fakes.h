@@ -80,15 +80,15 @@ inline Answer bruteForce(const Query& q, const Bounds& bounds = {}) {
 }
 
 // One run of a script: what it printed, its status, and the queries it asked.
-struct Run {
+struct ScriptRun {
     std::string out;
     std::string err;
     int status;
     std::vector<Query> queries;
 };
 
-template <typename Fake> Run runScript(const std::string& script, Fake fake) {
-    Run run;
+template <typename Fake> ScriptRun runScript(const std::string& script, Fake fake) {
+    ScriptRun run;
     std::istringstream in(script);
     std::ostringstream out, err;
     auto solver = [&](const Query& q) {
@@ -101,7 +101,7 @@ template <typename Fake> Run runScript(const std::string& script, Fake fake) {
     return run;
 }
 
-inline Run runScript(const std::string& script) {
+inline ScriptRun runScript(const std::string& script) {
     return runScript(script, [](const Query& q) { return bruteForce(q); });
 }
 

@@ -19,7 +19,7 @@ struct ScriptCase {
 };
 
 void expectRuns(const ScriptCase& c) {
-    SmtlibFakes::Run run = SmtlibFakes::runScript(c.script);
+    SmtlibFakes::ScriptRun run = SmtlibFakes::runScript(c.script);
     EXPECT_EQ(run.out, c.out) << c.name << "\n--- script:\n" << c.script;
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.err, "") << c.name;
@@ -673,12 +673,13 @@ TEST(SmtlibScript, Symbols) {
 
 TEST(SmtlibScript, Letters) {
     for (const PlantedCase& c : letters) {
-        SmtlibFakes::Run run = SmtlibFakes::runScript(c.script, [&](const SmtlibFakes::Query&) {
-            SmtlibFakes::Answer a;
-            a.verdict = SmtlibFakes::Verdict::Sat;
-            a.strings = c.words;
-            return a;
-        });
+        SmtlibFakes::ScriptRun run =
+            SmtlibFakes::runScript(c.script, [&](const SmtlibFakes::Query&) {
+                SmtlibFakes::Answer a;
+                a.verdict = SmtlibFakes::Verdict::Sat;
+                a.strings = c.words;
+                return a;
+            });
         EXPECT_EQ(run.out, c.out) << c.name << "\n--- script:\n" << c.script;
         EXPECT_EQ(run.err, "") << c.name;
     }
