@@ -4,6 +4,7 @@
 
 #include "smtlib/elaborate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -198,7 +199,10 @@ TermId Elaborator::atom(std::size_t node) {
         if (n.text.size() > 200)
             throw ScriptError(ScriptError::Kind::TooLarge, n.where,
                               "a numeral of more than 200 digits");
-        return store.number(BigInt(n.text), n.where);
+        // Leading zeros would make the text octal to BigInt's constructor.
+        return store.number(
+            BigInt(n.text.substr(std::min(n.text.find_first_not_of('0'), n.text.size() - 1))),
+            n.where);
     case Token::Kind::Decimal:
         throw ScriptError::outside(n.where, "the decimal " + n.text);
     case Token::Kind::Hexadecimal:

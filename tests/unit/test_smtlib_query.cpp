@@ -120,6 +120,8 @@ TEST(SmtlibQuery, ConstraintsAreMergedOrderedAndDividedByTheirCommonDivisor) {
         {"(= (+ (str.len x) (str.len x) n (- n)) 4)", {"1|x| = 2"}, false},
         {"(= (- n m 1) (* 3 (- 2 m)))", {"1n 2m = 7"}, false},
         {"(<= 0 n m 3)", {"-1n <= 0", "1n -1m <= 0", "1m <= 3"}, false},
+        {"(= n 00010)", {"1n = 10"}, false},
+        {"(= n 000 0)", {"1n = 0"}, false},
         {"(<= 1 2)", {}, false},
         {"(<= 2 1)", {}, true},
         {"(and (= n 1) false)", {"1n = 1"}, true},

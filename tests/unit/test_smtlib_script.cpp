@@ -366,13 +366,6 @@ const ScriptCase terms[] = {
 (check-sat)
 )smt",
      "sat\n((twice true) (ab \"ab\") (x \"abab\"))\nunsat\n", 1},
-    {"a numeral with leading zeros", R"smt(
-(declare-fun x () String)
-(assert (= (str.len x) 002))
-(check-sat)
-(get-value (x))
-)smt",
-     "sat\n((x \"aa\"))\n", 0},
     {"comments and layout",
      "; a comment\n(declare-fun x () String);(check-sat)\n(assert\n\t(=  "
      "x\r\n\"a\"));\n(check-sat)",
