@@ -52,9 +52,10 @@ class Interpreter {
   private:
     using Handler = void (Interpreter::*)(const SExpr&);
     enum class OnError {
-        Report,             // the problem stays as it was
-        Refuse,             // the level can no longer be trusted
-        RefuseUnlessOutside // a declaration of a sort or function outside: its uses are refused
+        Report,              // the problem stays as it was
+        Refuse,              // the level can no longer be trusted
+        RefuseUnlessOutside, // a declaration of a sort or function outside: its uses are refused
+        RefuseStack          // the levels are not those the script counts on: no pop may lift it
     };
     struct Command {
         const char* name;
@@ -145,8 +146,8 @@ const Interpreter::Command Interpreter::commands[] = {
     {"check-sat", &Interpreter::checkSat, OnError::Report},
     {"get-model", &Interpreter::getModel, OnError::Report},
     {"get-value", &Interpreter::getValue, OnError::Report},
-    {"push", &Interpreter::push, OnError::Refuse},
-    {"pop", &Interpreter::pop, OnError::Refuse},
+    {"push", &Interpreter::push, OnError::RefuseStack},
+    {"pop", &Interpreter::pop, OnError::RefuseStack},
     {"reset", &Interpreter::resetCommand, OnError::Report},
     {"reset-assertions", &Interpreter::resetAssertions, OnError::Report},
     {"echo", &Interpreter::echo, OnError::Report},
@@ -221,6 +222,8 @@ void Interpreter::execute(const SExpr& c) {
             (command->onError == OnError::RefuseUnlessOutside &&
              e.kind != ScriptError::Kind::Outside))
             refuse(e.response());
+        if (command->onError == OnError::RefuseStack && levels.front().refusal.empty())
+            levels.front().refusal = e.response();
         throw;
     }
 }

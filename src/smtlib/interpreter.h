@@ -12,10 +12,11 @@
 //
 // No check-sat answers sat or unsat about a problem other than the one written: when an
 // assertion is outside the fragment or cannot be read, or a command that shapes the problem
-// (a declaration, push, pop, a command name not known) fails, every check-sat answers unknown
-// until a pop removes that level. A sat answer is printed only after the model has passed a
-// check against every assertion on the stack; a model that fails it gives unknown and a line
-// on the diagnostic stream.
+// (a declaration, a definition, a command name not known) fails, every check-sat answers
+// unknown until a pop removes that level; after a failed push or pop, until the assertions are
+// reset. A sat answer is printed only after the model has passed a check against every
+// assertion on the stack; a model that fails it gives unknown and a line on the diagnostic
+// stream.
 //
 // :produce-models is on unless the script turns it off (then get-model and get-value are
 // errors); :print-success and :global-declarations are honoured; other options are answered

@@ -225,10 +225,13 @@ unknown
 (pop 2)
 (check-sat)
 (get-info :reason-unknown)
+(pop 1)
+(check-sat)
 )smt",
      R"out((error "4:1: pop 2 with only 1 levels pushed")
 unknown
 (:reason-unknown "4:1: pop 2 with only 1 levels pushed")
+unknown
 )out",
      20},
     {"reset forgets everything, reset-assertions the assertions", R"smt(
