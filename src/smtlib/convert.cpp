@@ -2,8 +2,11 @@
 // stack and visits a shared term once where it can:
 // - the conjuncts are walked once per polarity;
 // - an integer comparison becomes one linear row by pushing multipliers down the term graph in
-//   topological order (a term's multiplier is the sum over its uses), so a term shared by many
-//   uses costs one visit, not one per use;
+//   topological order (a term's multiplier is the sum over its uses), so a term used twice in
+//   one comparison costs one visit;
+// - a term used by several comparisons, or twice in the term graph of the assertion, gets its
+//   own row once, which every use then adds scaled; so many comparisons over one large shared
+//   sum cost the sum once, not once each;
 // - only the equation sides are expanded in full, as the query stores them flat.
 
 #include "smtlib/convert.h"
@@ -24,6 +27,8 @@ namespace {
 // Numbers in a row stay below this many bits; 64 would do for the query, the margin lets
 // intermediate sums cancel.
 constexpr unsigned largestBits = 512;
+
+constexpr TermId noTerm = std::numeric_limits<TermId>::max();
 
 enum class Comparison { LessEqual, Less, GreaterEqual, Greater, Equal, NotEqual };
 
@@ -62,6 +67,18 @@ Comparison comparisonOf(Op op) {
     }
 }
 
+// The linear form of an integer term: a coefficient per unknown, and a constant.
+struct Row {
+    std::map<std::pair<LinearTerm::Unknown, std::uint32_t>, BigInt> coefficients;
+    BigInt constant = 0;
+};
+
+struct Comparand {
+    TermId lhs, rhs;
+    Comparison comparison;
+    Position where;
+};
+
 class Converter {
   public:
     Converter(const TermStore& store, TermId assertion) : store(store), assertion(assertion) {}
@@ -72,7 +89,9 @@ class Converter {
     void atom(TermId t, bool positive);
     void equation(TermId lhs, TermId rhs);
     std::vector<Item> flatten(TermId t);
-    void constraint(TermId lhs, TermId rhs, Comparison c, Position where);
+    void findShared();
+    Row rowOf(const std::vector<std::pair<TermId, BigInt>>& roots, TermId opened, Position where);
+    void constraint(const Comparand& c);
     const BigInt& groundValue(TermId t);
     void checkSize(const BigInt& n, Position where) const;
     void grow(std::size_t n);
@@ -81,6 +100,8 @@ class Converter {
     const TermStore& store;
     TermId assertion;
     Contribution out;
+    std::vector<Comparand> comparisons; // met in the conjuncts, made rows once all are known
+    std::unordered_map<TermId, Row> sharedRows;
     std::unordered_map<TermId, BigInt> groundValues;
 };
 
@@ -111,6 +132,9 @@ Contribution Converter::run() {
             atom(t, positive);
         }
     }
+    findShared();
+    for (const Comparand& c : comparisons)
+        constraint(c);
     collectLetters();
     return std::move(out);
 }
@@ -134,14 +158,17 @@ void Converter::atom(TermId t, bool positive) {
     if (!positive)
         c = negated(c);
     if (term.op == Op::Distinct) {
+        // Each pair is a row: refuse before making them when they cannot all fit.
+        if (term.count * (term.count - 1) / 2 > largestQuery)
+            grow(largestQuery + 1);
         for (std::size_t i = 0; i < term.count; ++i) {
             for (std::size_t j = i + 1; j < term.count; ++j)
-                constraint(args[i], args[j], c, term.where);
+                comparisons.push_back({args[i], args[j], c, term.where});
         }
         return;
     }
     for (std::size_t i = 0; i + 1 < term.count; ++i)
-        constraint(args[i], args[i + 1], c, term.where);
+        comparisons.push_back({args[i], args[i + 1], c, term.where});
 }
 
 void Converter::grow(std::size_t n) {
@@ -249,12 +276,53 @@ const BigInt& Converter::groundValue(TermId root) {
     return groundValues.at(root);
 }
 
-void Converter::constraint(TermId lhs, TermId rhs, Comparison c, Position where) {
-    // Multipliers of lhs - rhs, pushed from every term to the terms below it.
+// A term is shared when two uses reach it: two comparison sides, or two arguments anywhere in
+// the graph below them. Its row is made before the rows of the terms that use it, since its id
+// is smaller, and comparisons then read it like an unknown.
+void Converter::findShared() {
+    std::unordered_map<TermId, std::uint32_t> uses;
+    std::vector<TermId> work;
+    auto use = [&](TermId t) {
+        if (!store[t].ground && uses[t]++ == 0)
+            work.push_back(t);
+    };
+    for (const Comparand& c : comparisons) {
+        use(c.lhs);
+        use(c.rhs);
+    }
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        const Term& term = store[t];
+        for (std::size_t i = 0; i < term.count; ++i)
+            use(store.args(t)[i]);
+    }
+    std::vector<TermId> shared;
+    for (const auto& [t, count] : uses) {
+        if (count > 1)
+            shared.push_back(t);
+    }
+    std::sort(shared.begin(), shared.end());
+    for (TermId t : shared) {
+        Row row = rowOf({{t, 1}}, t, store[t].where);
+        sharedRows.emplace(t, std::move(row));
+    }
+}
+
+// The sum of multiplier times term over the roots. Multipliers are pushed from every term to
+// the terms below it, each term taken after all the terms that use it; ground terms add their
+// value, shared terms other than opened their row.
+Row Converter::rowOf(const std::vector<std::pair<TermId, BigInt>>& roots, TermId opened,
+                     Position where) {
+    auto isLeaf = [&](TermId t) { return store[t].ground || (t != opened && sharedRows.count(t)); };
     std::unordered_map<TermId, BigInt> multiplier;
-    std::vector<TermId> order; // every term after the terms that use it
-    std::vector<std::pair<TermId, bool>> work{{rhs, false}, {lhs, false}};
+    std::vector<TermId> order; // every term after the terms that use it, once reversed
+    std::vector<std::pair<TermId, bool>> work;
     std::unordered_set<TermId> seen;
+    for (const auto& [t, m] : roots) {
+        multiplier[t] += m;
+        work.push_back({t, false});
+    }
     while (!work.empty()) {
         auto [t, done] = work.back();
         work.pop_back();
@@ -265,23 +333,24 @@ void Converter::constraint(TermId lhs, TermId rhs, Comparison c, Position where)
         if (!seen.insert(t).second)
             continue;
         work.push_back({t, true});
-        const Term& term = store[t];
-        if (term.ground)
+        if (isLeaf(t))
             continue;
-        for (std::size_t i = 0; i < term.count; ++i) {
+        for (std::size_t i = 0; i < store[t].count; ++i) {
             TermId a = store.args(t)[i];
             if (!seen.count(a))
                 work.push_back({a, false});
         }
     }
     std::reverse(order.begin(), order.end());
-    multiplier[lhs] += 1;
-    multiplier[rhs] -= 1;
 
-    BigInt constant = 0;
-    std::map<std::pair<LinearTerm::Unknown, std::uint32_t>, BigInt> coefficients;
+    Row row;
     auto push = [&](TermId to, const BigInt& m) {
         BigInt& slot = multiplier[to];
+        slot += m;
+        checkSize(slot, where);
+    };
+    auto add = [&](std::pair<LinearTerm::Unknown, std::uint32_t> unknown, const BigInt& m) {
+        BigInt& slot = row.coefficients[unknown];
         slot += m;
         checkSize(slot, where);
     };
@@ -292,16 +361,26 @@ void Converter::constraint(TermId lhs, TermId rhs, Comparison c, Position where)
         const Term& term = store[t];
         const TermId* args = store.args(t);
         if (term.ground) {
-            constant += m * groundValue(t);
-            checkSize(constant, where);
+            row.constant += m * groundValue(t);
+            checkSize(row.constant, where);
             continue;
+        }
+        if (t != opened) {
+            auto known = sharedRows.find(t);
+            if (known != sharedRows.end()) {
+                for (const auto& [unknown, coefficient] : known->second.coefficients)
+                    add(unknown, m * coefficient);
+                row.constant += m * known->second.constant;
+                checkSize(row.constant, where);
+                continue;
+            }
         }
         switch (term.op) {
         case Op::StringConstant:
-            coefficients[{LinearTerm::Unknown::StringLength, term.payload}] += m;
+            add({LinearTerm::Unknown::StringLength, term.payload}, m);
             break;
         case Op::IntegerConstant:
-            coefficients[{LinearTerm::Unknown::Integer, term.payload}] += m;
+            add({LinearTerm::Unknown::Integer, term.payload}, m);
             break;
         case Op::Concat:
         case Op::Add:
@@ -334,8 +413,16 @@ void Converter::constraint(TermId lhs, TermId rhs, Comparison c, Position where)
             break;
         }
     }
+    return row;
+}
 
-    // sum + constant COMPARISON 0, as sum RELATION bound.
+void Converter::constraint(const Comparand& comparand) {
+    Comparison c = comparand.comparison;
+    Position where = comparand.where;
+    // lhs - rhs = sum + constant, and sum + constant COMPARISON 0 as sum RELATION bound.
+    Row difference = rowOf({{comparand.lhs, 1}, {comparand.rhs, -1}}, noTerm, where);
+    auto& coefficients = difference.coefficients;
+    const BigInt& constant = difference.constant;
     bool flip = c == Comparison::GreaterEqual || c == Comparison::Greater;
     BigInt bound = flip ? constant : -constant;
     if (c == Comparison::Less || c == Comparison::Greater)
