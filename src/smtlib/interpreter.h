@@ -44,7 +44,14 @@ enum class ScriptStatus : int {
 };
 
 // Runs the whole script: responses on out (each flushed at once, for a peer on a pipe),
-// diagnostics on err. std::bad_alloc and the solver's exceptions pass through.
+// diagnostics on err. std::bad_alloc and the solver's exceptions pass through. For example:
+//
+//     ScriptStatus status = runScript(std::cin, std::cout, std::cerr, [&](const Query& q) {
+//         Answer a;          // Unknown unless the solver decides
+//         ...                // solve q; for Sat fill a.strings and a.integers in query order
+//         return a;
+//     });
+//     return static_cast<int>(status);
 ScriptStatus runScript(std::istream& in, std::ostream& out, std::ostream& err, const Solver& solve);
 
 } // namespace Smtlib
