@@ -95,6 +95,13 @@ void Lexer::skipBlanksAndComments() {
 }
 
 Token Lexer::next() {
+    // Editors may start a UTF-8 file with a byte order mark; it is no token.
+    if (here.line == 1 && here.column == 1 && peek() == 0xEF) {
+        take();
+        if (take() != 0xBB || take() != 0xBF)
+            fail(Position(), "unexpected byte 0xef");
+        here.column = 1;
+    }
     skipBlanksAndComments();
     Token token;
     token.where = here;

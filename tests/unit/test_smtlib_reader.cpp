@@ -54,6 +54,8 @@ TEST(SmtlibReader, TokensKnowTheirKindsTextsAndPlaces) {
         {"#x", "error 1:1: a #x or #b number needs digits"},
         {": a", "error 1:1: a keyword needs a name after ':'"},
         {"x\x01", "7:x@1:1 error 1:2: unexpected byte 0x01"},
+        {"\xef\xbb\xbf(x", "0:(@1:1 7:x@1:2 "},
+        {"\xef\xbb(", "error 1:1: unexpected byte 0xef"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(describeTokens(c.text), c.tokens) << c.text;
