@@ -27,7 +27,8 @@ if [ ${#kept[@]} -gt 0 ]; then
   echo "replayed ${#kept[@]} kept inputs"
 fi
 
-for method in SatGlucose SatGlucoseOld Reachability; do
+# The first byte picks the method, so the clause the generator writes only has to parse.
+for method in SatGlucose Reachability; do
   mkdir -p "$work/generated/$method"
   "$generator" --seed 17 --count 15 --out "$work/generated/$method" --method "$method"
 done
@@ -36,7 +37,7 @@ for seed in "$source"/tests/e2e/*/*/*.eq "$work"/generated/*/*.eq; do
   n=$((n + 1))
   if [ "$prefix" = byte ]; then
     # Every method and number, with and without the simplifiers (the high bit).
-    { printf "\\$(printf '%03o' $((n % 9 + (n / 9 % 2) * 128)))"; cat "$seed"; } > "$work/seeds/$n"
+    { printf "\\$(printf '%03o' $((n % 64 + (n / 64 % 2) * 128)))"; cat "$seed"; } > "$work/seeds/$n"
   else
     cp "$seed" "$work/seeds/$n"
   fi

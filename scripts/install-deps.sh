@@ -3,8 +3,8 @@
 # Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 
-build_packages=(cmake g++ make flex libfl-dev libboost-program-options-dev libboost-dev minisat)
-test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-14-dev)
+build_packages=(cmake g++ make flex libfl-dev gperf libboost-program-options-dev libboost-dev minisat)
+test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-dev)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

@@ -10,21 +10,30 @@
 #include "driver/gatherer.h"
 
 using namespace Words;
+using namespace Words::Driver;
+
 
 int main(int argc, char** argv) {
+    using Host::ExitStatus;
     CommandLine values;
     auto options = describeOptions(values);
     if (!readCommandLine(argc, argv, options, values))
-        return -1;
+        return code(ExitStatus::UsageError);
     if (values.help) {
         printHelp(options);
-        return -1;
+        return code(ExitStatus::UsageError);
+    }
+    std::unique_ptr<Solvers::Solver> override;
+    if (values.solverGiven) {
+        override = solverOfClause(values.solverClause);
+        if (!override)
+            return code(ExitStatus::UsageError);
     }
     if (!values.nobanner)
         printBanner(std::cout);
     if (values.configuration.empty()) {
         std::cerr << "Configuration file not specified" << std::endl;
-        return -1;
+        return code(ExitStatus::UsageError);
     }
     applyLimits(values);
 
@@ -33,10 +42,10 @@ int main(int argc, char** argv) {
         Options working;
         Options reference;
         std::unique_ptr<Solvers::Solver> solver;
-        if (!readProblem(values.configuration, working, reference, solver))
-            return -1;
+        if (!readProblem(values.configuration, working, reference, solver, std::move(override)))
+            return code(ExitStatus::UsageError);
         if (!solver)
-            std::exit(50);
+            finish(ExitStatus::ProblemUnusable);
         CoutResultGatherer gatherer(reference);
         solveAndReport(values, *solver, working, reference, gatherer);
     } catch (const std::bad_alloc&) {

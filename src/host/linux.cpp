@@ -2,6 +2,8 @@
 // limit is unlimited, so a limit the caller's shell imposed is never weakened or silently kept.
 #include "host/linux.h"
 
+#include "host/exit_status.h"
+
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
@@ -60,7 +62,7 @@ void cpu_limit_reached(int) {
     static const char message[] = "Timed out\n";
     ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
     (void)written;
-    _exit(40);
+    _exit(code(ExitStatus::TimedOut));
 }
 
 } // namespace Host

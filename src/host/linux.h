@@ -1,6 +1,8 @@
 #ifndef WORDS_HOST_LINUX_H
 #define WORDS_HOST_LINUX_H
 
+// CPU-time and address-space limits of this process.
+
 #include <ostream>
 
 namespace Words {

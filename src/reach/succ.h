@@ -1,5 +1,5 @@
-#ifndef WORDS_SOLVERS_REACH_SUCC_H
-#define WORDS_SOLVERS_REACH_SUCC_H
+#ifndef WORDS_REACH_SUCC_H
+#define WORDS_REACH_SUCC_H
 
 // Successor generation of the reachability search: both words of the equation are read left to
 // right in lock step, and the letters of a variable are guessed slot by slot when it is met.
@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "solvers/reach_passed.h"
-#include "solvers/reach_state.h"
-#include "solvers/reach_store.h"
+#include "reach/passed.h"
+#include "reach/state.h"
+#include "reach/store.h"
 #include "words/words.h"
 
 namespace Words {
@@ -37,9 +37,9 @@ class SuccGenerator {
     void endLeft(Cursor& left);
     void endRight(Cursor& right);
 
-    Context* context;             // the terminals and the empty word
-    const Word* lhs;              //
-    const Word* rhs;              //
+    Context* context; // the terminals and the empty word
+    const Word* lhs;
+    const Word* rhs;
     uint64_t bound;               // slots per variable
     ArrayStore<IEntry> store;     // every slot array of the search
     PassedWaiting* passedWaiting; // where successors go

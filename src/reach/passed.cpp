@@ -1,4 +1,5 @@
-#include "solvers/reach_passed.h"
+// The passed/waiting list of the reachability search.
+#include "reach/passed.h"
 
 namespace Words {
 namespace Reach {

@@ -1,4 +1,5 @@
-#include "solvers/reach_succ.h"
+// The moves of the reachability search over the two sides of the first equation.
+#include "reach/succ.h"
 
 #include <memory>
 

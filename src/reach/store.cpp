@@ -1,4 +1,5 @@
-#include "solvers/reach_store.h"
+// The size check that keeps slot arrays within what this process may allocate.
+#include "reach/store.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#ifndef WORDS_SOLVERS_REACH_PASSED_H
-#define WORDS_SOLVERS_REACH_PASSED_H
+#ifndef WORDS_REACH_PASSED_H
+#define WORDS_REACH_PASSED_H
 
 // The passed/waiting list of the reachability search. States are recognised by their 32-bit hash
 // alone: a collision counts as seen, which costs completeness, never soundness, since the search
@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "solvers/reach_state.h"
+#include "reach/state.h"
 
 namespace Words {
 namespace Reach {

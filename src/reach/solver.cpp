@@ -1,12 +1,15 @@
-#include "solvers/reach_solver.h"
+// The reachability search driver: explores the first equation depth first and checks every
+// candidate against the whole problem before it counts.
+#include "reach/solver.h"
 
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "solvers/reach_passed.h"
-#include "solvers/reach_succ.h"
+#include "reach/passed.h"
+#include "reach/succ.h"
+#include "solvers/methods.h"
 #include "words/solution.h"
 
 namespace Words {
@@ -93,7 +96,7 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 namespace Solvers {
 
-template <> std::unique_ptr<Solver> makeSolver<Types::Reachability>(uint64_t bound) {
+std::unique_ptr<Solver> makeReachability(uint64_t bound) {
     return std::make_unique<Reach::Solver>(bound);
 }
 

@@ -1,5 +1,5 @@
-#ifndef WORDS_SOLVERS_REACH_STATE_H
-#define WORDS_SOLVERS_REACH_STATE_H
+#ifndef WORDS_REACH_STATE_H
+#define WORDS_REACH_STATE_H
 
 // A state of the reachability search and the cursor through which the successor generator reads
 // and writes one side of the equation in it.
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hash/Murmur3.h"
-#include "solvers/reach_store.h"
+#include "reach/store.h"
 #include "words/words.h"
 
 namespace Words {
@@ -17,10 +17,10 @@ namespace Reach {
 template <typename T> struct SearchState {
     using Node = typename ArrayStore<T>::Node;
 
-    uint64_t lhsPos = 0;       // current symbol of the left word; its length once read through
-    uint64_t lhsSub = 0;       // current slot if that symbol is a variable, otherwise 0
-    uint64_t rhsPos = 0;       // the same for the right word
-    uint64_t rhsSub = 0;       //
+    uint64_t lhsPos = 0; // current symbol of the left word; its length once read through
+    uint64_t lhsSub = 0; // current slot if that symbol is a variable, otherwise 0
+    uint64_t rhsPos = 0; // the same for the right word
+    uint64_t rhsSub = 0;
     std::vector<Node*> values; // slot array of every variable, by variable index; not owned
 };
 
@@ -64,11 +64,11 @@ template <typename T> class WordWrapper {
         *sub = 0;
     }
 
-    T* entry;           // the current symbol, null once the side is read through
-    const Word* word;   //
-    uint64_t* position; // the state's position on this side
-    uint64_t* sub;      // the state's slot index on this side
-    uint64_t bound;     // slots per variable
+    T* entry; // the current symbol, null once the side is read through
+    const Word* word;
+    uint64_t* position;                                 // the state's position on this side
+    uint64_t* sub;                                      // the state's slot index on this side
+    uint64_t bound;                                     // slots per variable
     std::vector<typename ArrayStore<T>::Node*>* values; // the state's slot arrays
 };
 
