@@ -95,7 +95,7 @@ Timing time(const std::string& script) {
     std::ostringstream out, err;
     std::size_t queries = 0;
     auto start = std::chrono::steady_clock::now();
-    ScriptStatus status = runScript(in, out, err, [&](const Query&) {
+    Words::Host::ExitStatus status = runScript(in, out, err, [&](const Query&) {
         ++queries;
         return Answer();
     });
@@ -107,7 +107,7 @@ Timing time(const std::string& script) {
     for (std::string line; std::getline(lines, line);)
         errors = errors || (line.rfind("(error", 0) == 0 &&
                             line.find("there is no model") == std::string::npos);
-    return {seconds, static_cast<int>(status), errors, queries};
+    return {seconds, Words::Host::code(status), errors, queries};
 }
 
 } // namespace

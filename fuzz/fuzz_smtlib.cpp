@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.push_back({static_cast<std::size_t>(out.tellp()), holds ? "sat\n" : "unknown\n"});
         return a;
     };
-    ScriptStatus status = runScript(in, out, err, solve);
+    Words::Host::ExitStatus status = runScript(in, out, err, solve);
     std::string responses = out.str();
     for (const Expectation& e : expected) {
         if (responses.compare(e.at, e.response.size(), e.response) != 0)
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   script);
     }
     checkResponsesRead(responses, script);
-    int code = static_cast<int>(status);
+    int code = Words::Host::code(status);
     if (code != 0 && code != 1 && code != 20 && code != 50)
         fault("an undocumented status " + std::to_string(code), script);
     return 0;

@@ -16,7 +16,7 @@ enum class ExitStatus : int {
     OutOfMemory = 30,           // kelvane: "Ran out of memory"
     TimedOut = 40,              // kelvane: the CPU limit was reached
     ProblemUnusable = 50,       // kelvane: a limit was refused, the file did not parse or names
-                                // no method
+                                // no method, or an SMT-LIB script answered no check-sat
     UsageError = 255            // command-line error, no problem file, undeclared symbol
 };
 

@@ -47,7 +47,7 @@ class Interpreter {
         reset();
     }
 
-    ScriptStatus run(std::istream& in);
+    Host::ExitStatus run(std::istream& in);
 
   private:
     using Handler = void (Interpreter::*)(const SExpr&);
@@ -129,7 +129,7 @@ class Interpreter {
     Verdict lastVerdict;    //
     bool answered;          // some check-sat was answered since the start or the last reset
     std::string lastReason; // of the last unknown
-    ScriptStatus status = ScriptStatus::NoAnswer;
+    Host::ExitStatus status = Host::ExitStatus::ProblemUnusable;
     bool exiting = false;
 };
 
@@ -167,7 +167,7 @@ const Interpreter::Command Interpreter::commands[] = {
     {"define-sort", &Interpreter::outsideCommand, OnError::Report},
 };
 
-ScriptStatus Interpreter::run(std::istream& in) {
+Host::ExitStatus Interpreter::run(std::istream& in) {
     Reader reader(in);
     SExpr command;
     bool anything = false; // a command, or something in place of one
@@ -513,15 +513,15 @@ void Interpreter::answer(Verdict verdict, const std::string& reason) {
     switch (verdict) {
     case Verdict::Sat:
         respond("sat");
-        status = ScriptStatus::Sat;
+        status = Host::ExitStatus::SolutionFound;
         break;
     case Verdict::Unsat:
         respond("unsat");
-        status = ScriptStatus::Unsat;
+        status = Host::ExitStatus::NoSolution;
         break;
     case Verdict::Unknown:
         respond("unknown");
-        status = ScriptStatus::Unknown;
+        status = Host::ExitStatus::Undecided;
         break;
     }
 }
@@ -693,8 +693,8 @@ void Interpreter::outsideCommand(const SExpr& c) {
 
 } // namespace
 
-ScriptStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
-                       const Solver& solve) {
+Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
+                           const Solver& solve) {
     return Interpreter(out, err, solve).run(in);
 }
 

@@ -26,6 +26,7 @@
 #include <istream>
 #include <ostream>
 
+#include "host/exit_status.h"
 #include "smtlib/query.h"
 
 namespace Words {
@@ -35,24 +36,19 @@ namespace Smtlib {
 // Exceptions it throws (running out of memory, say) end the script and reach the caller.
 using Solver = std::function<Answer(const Query&)>;
 
-// The status of a run: that of the last check-sat answered.
-enum class ScriptStatus : int {
-    Sat = 0,
-    Unsat = 1,
-    Unknown = 20,
-    NoAnswer = 50 // no check-sat was answered: none was read, or the script broke off first
-};
-
 // Runs the whole script: responses on out (each flushed at once, for a peer on a pipe),
-// diagnostics on err. std::bad_alloc and the solver's exceptions pass through. For example:
+// diagnostics on err. The status is that of the last check-sat answered (SolutionFound,
+// NoSolution, Undecided), or ProblemUnusable when none was: none was read, or the script broke
+// off first. std::bad_alloc and the solver's exceptions pass through. For example:
 //
-//     ScriptStatus status = runScript(std::cin, std::cout, std::cerr, [&](const Query& q) {
+//     Host::ExitStatus status = runScript(std::cin, std::cout, std::cerr, [&](const Query& q) {
 //         Answer a;          // Unknown unless the solver decides
 //         ...                // solve q; for Sat fill a.strings and a.integers in query order
 //         return a;
 //     });
-//     return static_cast<int>(status);
-ScriptStatus runScript(std::istream& in, std::ostream& out, std::ostream& err, const Solver& solve);
+//     return Host::code(status);
+Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
+                           const Solver& solve);
 
 } // namespace Smtlib
 } // namespace Words

@@ -95,7 +95,7 @@ template <typename Fake> ScriptRun runScript(const std::string& script, Fake fak
         run.queries.push_back(q);
         return fake(q);
     };
-    run.status = static_cast<int>(Words::Smtlib::runScript(in, out, err, solver));
+    run.status = Words::Host::code(Words::Smtlib::runScript(in, out, err, solver));
     run.out = out.str();
     run.err = err.str();
     return run;

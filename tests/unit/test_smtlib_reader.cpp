@@ -224,7 +224,7 @@ TEST(SmtlibReader, EachCommandIsAnsweredBeforeTheNextIsRead) {
         runScript(in, out, err, [](const Query& q) { return SmtlibFakes::bruteForce(q); });
     EXPECT_EQ(input.answeredBeforeSecond, "sat\n\"a\"\n");
     EXPECT_EQ(out.str(), "sat\n\"a\"\n");
-    EXPECT_EQ(status, ScriptStatus::Sat);
+    EXPECT_EQ(status, Words::Host::ExitStatus::SolutionFound);
 }
 
 } // namespace
