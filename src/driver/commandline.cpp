@@ -57,7 +57,9 @@ po::options_description describeOptions(CommandLine& values) {
         ("simplify", po::bool_switch(&values.simplify), "Enable simplifications")
         ("vmlim,V", limit(values.vmlim), "VM Limit in MBytes")
         ("solver", po::value<std::string>(&values.solverClause)->notifier(markGiven),
-         "Solver clause to use, e.g. 'Reachability(4)'");
+         "Solver clause to use, e.g. 'Reachability(4)'")
+        ("smtlib", po::bool_switch(&values.smtlib),
+         "Read an SMT-LIB 2 script (- for standard input)");
     // clang-format on
     return options;
 }

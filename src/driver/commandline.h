@@ -17,6 +17,7 @@ struct CommandLine {
     bool nobanner = false;
     bool diagnostics = false;
     bool simplify = false;
+    bool smtlib = false;       // the input is an SMT-LIB 2 script, whatever its name
     std::string configuration; // the problem file; empty unless given
     std::string solverClause;  // replaces the file's solver clause when solverGiven
     bool solverGiven = false;

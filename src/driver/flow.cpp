@@ -33,8 +33,8 @@ std::unique_ptr<Solvers::Solver> solverOfClause(const std::string& clause) {
     return nullptr;
 }
 
-void applyLimits(const CommandLine& values) {
-    if (values.cpulim != 0 && !Host::setCPULimit(values.cpulim, std::cerr))
+void applyLimits(const CommandLine& values, Host::TimeoutReport report) {
+    if (values.cpulim != 0 && !Host::setCPULimit(values.cpulim, std::cerr, report))
         finish(ExitStatus::ProblemUnusable);
     if (values.vmlim != 0 && !Host::setVMLimit(values.vmlim, std::cerr))
         finish(ExitStatus::ProblemUnusable);

@@ -9,6 +9,7 @@
 #include "driver/commandline.h"
 #include "driver/gatherer.h"
 #include "host/exit_status.h"
+#include "host/linux.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
@@ -24,7 +25,8 @@ std::unique_ptr<Solvers::Solver> solverOfClause(const std::string& clause);
 
 // Sets the CPU limit, then the memory limit, each only when asked for; ends with status 50 when
 // one is refused.
-void applyLimits(const CommandLine& values);
+void applyLimits(const CommandLine& values,
+                 Host::TimeoutReport report = Host::TimeoutReport::Plain);
 
 // Parses the problem file into working (a file that cannot be opened reads as empty input) and
 // copies it into reference. The solver stays empty after a parse error or without a solver

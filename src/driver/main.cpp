@@ -1,5 +1,6 @@
 // The kelvane program: command line, banner, limits, problem file, solver, verdict.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -8,10 +9,10 @@
 #include "driver/commandline.h"
 #include "driver/flow.h"
 #include "driver/gatherer.h"
+#include "driver/script.h"
 
 using namespace Words;
 using namespace Words::Driver;
-
 
 int main(int argc, char** argv) {
     using Host::ExitStatus;
@@ -28,6 +29,17 @@ int main(int argc, char** argv) {
         override = solverOfClause(values.solverClause);
         if (!override)
             return code(ExitStatus::UsageError);
+    }
+    if (isScript(values)) {
+        applyLimits(values, Host::TimeoutReport::SmtlibAnswer);
+        if (values.configuration.empty() || values.configuration == "-")
+            return code(runScript(values, std::cin));
+        std::ifstream script(values.configuration, std::ios::binary);
+        if (!script) {
+            std::cerr << "Cannot open script '" << values.configuration << "'" << std::endl;
+            return code(ExitStatus::ProblemUnusable);
+        }
+        return code(runScript(values, script));
     }
     if (!values.nobanner)
         printBanner(std::cout);
