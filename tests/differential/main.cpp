@@ -115,6 +115,9 @@ class Run {
     bool runAndRead(KelvaneRun& r);
     void settleTruth();
     void judge(const KelvaneRun& r);
+    // kelvane on kelvane2smt's script: its verdict against what is known, its model checked here
+    // and by z3.
+    void throughSmtlib();
     // A checked solution of the problem (with every length at most bound, when given) that
     // some peer finds for the script, or none.
     std::optional<Gen::Assignment> checkedPeerModel(const std::string& script,
@@ -372,13 +375,68 @@ void Run::problem(size_t index, const Gen::Generated& g) {
                 runs.push_back(r);
         }
     }
-    if (convert())
+    if (convert()) {
         settleTruth();
+        throughSmtlib();
+    }
     for (const KelvaneRun& r : runs) {
         if (r.outcome.status == 1 && !witness && peersSayUnsat)
             continue; // agrees with the peers
         judge(r);
     }
+}
+
+void Run::throughSmtlib() {
+    const std::string path = scriptFile("kelvane", modelScript(script));
+    const Outcome o = run({settings.kelvane, path}, settings.timeout);
+    ++tally.runs;
+    const std::string how = "kelvane on the SMT-LIB script";
+    if (o.timedOut) {
+        fail(how + " ran past " + std::to_string(settings.timeout) + " s", path, &o);
+        return;
+    }
+    ++tally.statuses[o.signal != 0 ? -o.signal : o.status];
+    if (o.signal != 0) {
+        fail(how + " crashed", path, &o);
+        return;
+    }
+    const std::string first = o.out.substr(0, o.out.find('\n'));
+    const std::map<int, std::string> answers = {{0, "sat"}, {1, "unsat"}, {20, "unknown"}};
+    auto expected = answers.find(o.status);
+    if (o.status == 40 || o.status == 30)
+        return;
+    if (expected == answers.end() || first != expected->second) {
+        fail(how + ": the answer \"" + first + "\" does not match " + describe(o), path, &o);
+        return;
+    }
+    if (o.status == 1) {
+        if (witness)
+            fail(how + " says unsat, but " + show(witness->assignment) + " is one (" +
+                     witness->source + ")",
+                 path, &o);
+        return;
+    }
+    if (o.status != 0)
+        return;
+    Gen::Assignment model = readModel(o.out);
+    for (char v : current->problem.variables)
+        model.emplace(v, "");
+    const std::string wrong = Gen::violation(current->problem, model);
+    if (!wrong.empty()) {
+        fail(how + " gave a model that is no solution: " + wrong, path, &o);
+        return;
+    }
+    if (provedUnsat)
+        fail(how + " gave a checked model, but the construction says unsatisfiable", path, &o);
+    for (const Peer& peer : peers) {
+        if (peer.name != "z3")
+            continue;
+        const std::string fixed = scriptFile("kelvane-fixed", fixedScript(script, model));
+        if (ask(peer, fixed, peerWallSeconds) == Verdict::Unsat)
+            fail(how + " gave the model " + show(model) + ", which z3 rejects", path, &o);
+    }
+    if (!witness)
+        witness = Witness{model, how + ", checked"};
 }
 
 bool parseArguments(int argc, char** argv, Settings& s) {
