@@ -26,14 +26,16 @@ import tempfile
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
-import configs as configs_module
-import eqfile
-import hardset
-import problems as problems_module
-import report
-import runner
-import smtscript
-import verdicts
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+
+import configs as configs_module  # noqa: E402
+import eqfile  # noqa: E402
+import hardset  # noqa: E402
+import problems as problems_module  # noqa: E402
+import report  # noqa: E402
+import runner  # noqa: E402
+import smtscript  # noqa: E402
+import verdicts  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with python3-matplotlib

@@ -141,6 +141,14 @@ def checker_cases(failures, work, problem, checker):
     with open(script_path, "w") as file:
         file.write(smtscript.solver_script(SCRIPT))
     no_eq = problems.Problem(ident="t/q", stem="q", smt_path=script_path)
+    partial = smtscript.read_answer('sat\n((define-fun x () String "b"))\n').model
+    check(not verdicts.check_model(no_eq, script_path, partial, checker, 20, False)[0],
+          "a model without a value for a constant of the assertions", failures)
+    unmentioned = smtscript.solver_script(SCRIPT.replace("(check-sat)",
+                                                         "(declare-fun z () String)\n(check-sat)"))
+    check(not smtscript.missing_values(unmentioned, smtscript.read_answer(
+        model_output('"b"', '"b"')).model), "a constant no assertion mentions may be left out",
+        failures)
     for x, y, verified in (('"b"', '"b"', True), ('"b"', '"a"', False), ('"ab"', '"ab"', False)):
         model = smtscript.read_answer(model_output(x, y)).model
         got = verdicts.check_model(no_eq, script_path, model, checker, 20, False)[0]

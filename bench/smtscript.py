@@ -140,6 +140,24 @@ def ground_check_script(text, model):
     return "\n".join(kept + fixes + ["(check-sat)", "(exit)"]) + "\n"
 
 
+def atoms(node):
+    if node.children is None:
+        yield node.text
+        return
+    for child in node.children:
+        yield from atoms(child)
+
+
+def missing_values(text, model):
+    """Constants that occur in an assertion but have no value in the model: a model may leave
+    out only what no assertion mentions."""
+    expressions = read_expressions(text)
+    used = {symbol_name(atom) for e in expressions if e.head() == "assert" for atom in atoms(e)}
+    declared = [symbol_name(e.children[1].text) for e in expressions
+                if e.head() in ("declare-fun", "declare-const") and len(e.children) >= 2]
+    return [name for name in declared if name in used and name not in model]
+
+
 def decode_literal(text):
     """The characters of a string literal: "" is a quote, \\u{d..ddddd} and \\udddd are code
     points (SMT-LIB 2.6), \\xdd is the older form z3 once printed."""

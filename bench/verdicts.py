@@ -78,6 +78,9 @@ def check_kelvane_solution(problem, output):
 
 def check_model(problem, script_path, model, checker, check_limit, identity_map):
     """(verified, note): the checker's word first, the mapping to the .eq where it has none."""
+    missing = smtscript.missing_values(read_text(script_path), model)
+    if missing:
+        return False, "model has no value for " + ", ".join(missing)
     notes = []
     if checker:
         text = smtscript.ground_check_script(read_text(script_path), model)
