@@ -5,7 +5,7 @@ symbols. Each is built around a planted assignment: a random left side, and a ri
 spells out the left side's image under the assignment, mostly through variables whose words fit
 at the current position. The planted assignment is in manifest.jsonl beside the files.
 
-  python3 bench/hardset.py --out DIR [--seed 1] [--count 40]
+  python3 bench/hardset.py --out DIR [--seed 1] [--count 100]
                            [--gen build/kelvane_gen --gen-count 20]
 
 --gen adds the small planted problems of the project's own generator (kelvane_gen). The random
@@ -20,11 +20,21 @@ import sys
 import tempfile
 
 DEFAULT_SEED = 1
-DEFAULT_COUNT = 40
+DEFAULT_COUNT = 100
 FAMILY = "planted-hard"
 GEN_FAMILY = "gen-planted"
 CLAUSE = "SatGlucose(0)"
 MIN_SYMBOLS, MAX_SYMBOLS = 30, 60
+SHAPE = {
+    "empty": 3,  # percent of variables planted empty
+    "short": (2, 3),  # planted word lengths
+    "long": (4, 7),  # ... for the variables drawn long
+    "long_share": 40,  # percent of variables drawn long
+    "left_variables": 70,  # percent of the left side's symbols that are variables
+    "fit": 80,  # percent of positions where the right side takes a variable whose word fits
+    "across": 90,  # percent of those where it prefers one that ends inside a left symbol's image
+    "slip": 6,  # percent of positions where an empty variable slips in
+}
 
 
 class Random:
@@ -63,7 +73,8 @@ class Random:
 def plant(random, variables, letters):
     assignment = {}
     for v in variables:
-        length = 0 if random.chance(8) else random.between(1, 9 if random.chance(20) else 5)
+        low, high = SHAPE["long"] if random.chance(SHAPE["long_share"]) else SHAPE["short"]
+        length = 0 if random.chance(SHAPE["empty"]) else random.between(low, high)
         assignment[v] = "".join(random.pick(letters) for _ in range(length))
     return assignment
 
@@ -71,7 +82,7 @@ def plant(random, variables, letters):
 def left_side(random, length, variables, letters, unused):
     side = []
     for _ in range(length):
-        if random.chance(60):
+        if random.chance(SHAPE["left_variables"]):
             pool = unused if unused and random.chance(70) else variables
             v = random.pick(sorted(pool))
             unused.discard(v)
@@ -81,17 +92,29 @@ def left_side(random, length, variables, letters, unused):
     return side
 
 
-def matching_side(random, image, variables, assignment, unused):
+def image_cuts(side, assignment):
+    """Positions in the image where one symbol of side ends and the next begins."""
+    at, cuts = 0, {0}
+    for s in side:
+        at += len(assignment.get(s, s))
+        cuts.add(at)
+    return cuts
+
+
+def matching_side(random, image, variables, assignment, unused, cuts):
     """Symbols whose image is image, eaten from the left: a variable whose word comes next when
     one fits (unused variables first), else the next letter; now and then an empty variable."""
     empties = [v for v in variables if not assignment[v]]
     side, at = [], 0
     while at < len(image) or not side:
-        if empties and (at == len(image) or random.chance(6)):
+        if empties and (at == len(image) or random.chance(SHAPE["slip"])):
             side.append(random.pick(empties))
             continue
         fitting = [v for v in variables if assignment[v] and image.startswith(assignment[v], at)]
-        if fitting and random.chance(75):
+        if fitting and random.chance(SHAPE["fit"]):
+            across = [v for v in fitting if at + len(assignment[v]) not in cuts]
+            if across and random.chance(SHAPE["across"]):
+                fitting = across
             fresh = [v for v in fitting if v in unused]
             v = random.pick(fresh if fresh else fitting)
             unused.discard(v)
@@ -123,7 +146,7 @@ def planted_problem(random):
             trial_unused = set(unused)
             left = left_side(random, length, variables, letters, trial_unused)
             right = matching_side(random, substitute(left, assignment), variables, assignment,
-                                  trial_unused)
+                                  trial_unused, image_cuts(left, assignment))
             size = len(left) + len(right)
             if left != right and (best is None or abs(size - share) < abs(best[2] - share)):
                 best = (left, right, size, trial_unused)
