@@ -16,6 +16,7 @@ label=before' --solver 'kelvane:SatGlucose(0),label=after'.
 
 import argparse
 import datetime
+import importlib.util
 import os
 import platform
 import shlex
@@ -180,8 +181,6 @@ def run_all(problems, configs, inputs, args, checker):
         run.input_path = path
         run.outcome = runner.run_limited(config.command(path), args.limit, args.memory)
         verdicts.read_run(run, path, checker, args.check_limit)
-        if run.outcome.failed_to_start:
-            run.note = run.outcome.failed_to_start
         progress.finished(run)
         return run
 
@@ -219,12 +218,8 @@ def plot_all(out, runs, limit):
         command = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "cactus.py"), tsv,
                    os.path.join(out, name), "--limit", str(limit)] + \
             (["--family", family] if family else [])
-        try:
-            import matplotlib  # noqa: F401  (only to learn whether this interpreter has it)
-
-            python = sys.executable
-        except ImportError:
-            python = SYSTEM_PYTHON if os.path.exists(SYSTEM_PYTHON) else None
+        python = sys.executable if importlib.util.find_spec("matplotlib") else \
+            SYSTEM_PYTHON if os.path.exists(SYSTEM_PYTHON) else None
         if python is None:
             return "no plot: matplotlib is missing (scripts/install-deps.sh bench)"
         done = subprocess.run([python] + command, capture_output=True, text=True)
@@ -307,7 +302,8 @@ def main(argv=None):
     if conflicts:
         text += "\n### labels contradicted by a verified model\n\n" + \
             "\n".join(f"- {ident}" for ident in sorted(conflicts)) + "\n"
-    text += f"\nRaw runs: {os.path.join(out, 'runs.tsv')}; " + plot_all(out, runs, args.limit) + "\n"
+    plots = plot_all(out, runs, args.limit)
+    text += f"\nRaw runs: {os.path.join(out, 'runs.tsv')}; {plots}\n"
     with open(os.path.join(out, "summary.md"), "w") as file:
         file.write(text)
     print(text)

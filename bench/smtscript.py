@@ -10,6 +10,7 @@ import re
 from dataclasses import dataclass
 
 VERDICTS = ("sat", "unsat", "unknown")
+SIMPLE_SYMBOL = re.compile(r"[A-Za-z~!@$%^&*_\-+=<>.?/][\w~!@$%^&*\-+=<>.?/]*")
 
 
 @dataclass
@@ -134,8 +135,7 @@ def ground_check_script(text, model):
     fixes = []
     for name, (_, value) in sorted(model.items()):
         if name in declared:
-            quoted = name if re.fullmatch(r"[A-Za-z~!@$%^&*_\-+=<>.?/][\w~!@$%^&*\-+=<>.?/]*", name) \
-                else f"|{name}|"
+            quoted = name if SIMPLE_SYMBOL.fullmatch(name) else f"|{name}|"
             fixes.append(f"(assert (= {quoted} {value}))")
     return "\n".join(kept + fixes + ["(check-sat)", "(exit)"]) + "\n"
 

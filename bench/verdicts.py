@@ -141,8 +141,22 @@ def read_text(path):
         return file.read()
 
 
+def last_line(outcome):
+    for text in (outcome.stderr, outcome.stdout):
+        lines = [line.strip() for line in text.split("\n") if line.strip()]
+        if lines:
+            return lines[-1][:160]
+    return ""
+
+
 def read_run(run, script_path, checker, check_limit):
     """Fills verdict, verification and timings of a finished run."""
+    read_verdict(run, script_path, checker, check_limit)
+    if run.verdict in ("error", "crash") and not run.note:
+        run.note = run.outcome.failed_to_start or last_line(run.outcome)
+
+
+def read_verdict(run, script_path, checker, check_limit):
     outcome = run.outcome
     if run.config.kind == "kelvane":
         run.verdict = kelvane_verdict(outcome)
