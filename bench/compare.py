@@ -111,17 +111,17 @@ class Inputs:
         self.scripts = {}  # problem -> (path or None, input kind or why not)
 
     def prepare(self, problems, configs):
-        clauses = {c.clause for c in configs if c.reads_eq()}
+        clauses = sorted({c.clause for c in configs if c.reads_eq()}, key=str)
         wants_script = any(not c.reads_eq() for c in configs)
         for index, problem in enumerate(problems):
             base = os.path.join(self.work, f"{index:05d}-{safe_name(problem.stem)}")
             if problem.eq_path:
                 text = verdicts.read_text(problem.eq_path)
-                for clause in clauses:
+                for number, clause in enumerate(clauses):
                     if clause is None:
                         self.eq[(problem.ident, clause)] = problem.eq_path
                         continue
-                    path = f"{base}-{safe_name(clause)}.eq"
+                    path = f"{base}-{number}.eq"
                     with open(path, "w") as file:
                         file.write(eqfile.with_clause(text, clause))
                     self.eq[(problem.ident, clause)] = path
@@ -162,8 +162,11 @@ class Progress:
 
 def run_all(problems, configs, inputs, args, checker):
     progress = Progress(len(problems) * len(configs), args.verbose)
+    stopping = threading.Event()
 
     def one(job):
+        if stopping.is_set():
+            return None
         problem, config = job
         run = verdicts.Run(config=config, problem=problem)
         if config.reads_eq():
@@ -186,8 +189,17 @@ def run_all(problems, configs, inputs, args, checker):
 
     # Problem by problem, every configuration of one problem next to the others.
     jobs = [(problem, config) for problem in problems for config in configs]
-    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        return list(pool.map(one, jobs))
+    pool = ThreadPoolExecutor(max_workers=args.jobs)
+    try:
+        futures = [pool.submit(one, job) for job in jobs]
+        runs = [future.result() for future in futures]
+    except KeyboardInterrupt:
+        stopping.set()
+        pool.shutdown(wait=False, cancel_futures=True)
+        runner.kill_running()
+        raise
+    pool.shutdown()
+    return runs
 
 
 def version_of(config, runs):

@@ -30,6 +30,17 @@ class Outcome:
     failed_to_start: str = None  # why the program could not be started
 
 
+running = set()  # process groups of the runs under way, for kill_running
+running_lock = threading.Lock()
+
+
+def kill_running():
+    """Ends every run under way, e.g. when the benchmark is interrupted."""
+    with running_lock:
+        for pid in running:
+            kill_group(pid)
+
+
 def kill_group(pid):
     try:
         os.killpg(pid, signal.SIGKILL)
@@ -47,6 +58,8 @@ def run_limited(argv, limit, memory_mb=0):
         except OSError as error:
             outcome.failed_to_start = str(error)
             return outcome
+        with running_lock:
+            running.add(process.pid)
         if memory_mb:
             try:
                 limit_bytes = memory_mb * 1024 * 1024
@@ -68,6 +81,8 @@ def run_limited(argv, limit, memory_mb=0):
         # Whatever the solver left running in its group goes too; the group id cannot have been
         # reused while members remain.
         kill_group(process.pid)
+        with running_lock:
+            running.discard(process.pid)
         if os.WIFSIGNALED(wait_status):
             outcome.signal = os.WTERMSIG(wait_status)
             outcome.timed_out = fired.is_set() and outcome.signal == signal.SIGKILL
