@@ -76,6 +76,10 @@ def parse_arguments(argv):
                         help="add the generated hard satisfiable set (written into the results)")
     parser.add_argument("--hard-seed", type=int, default=hardset.DEFAULT_SEED)
     parser.add_argument("--hard-count", type=int, default=hardset.DEFAULT_COUNT)
+    parser.add_argument("--hard-gen", metavar="KELVANE_GEN",
+                        help="add kelvane_gen's small planted problems to the hard set")
+    parser.add_argument("--hard-gen-count", type=int, default=20,
+                        help="how many problems kelvane_gen draws (only the planted are kept)")
     parser.add_argument("--keep-work", action="store_true",
                         help="keep the temporary inputs (rewritten .eq copies, scripts)")
     parser.add_argument("-v", "--verbose", action="store_true", help="a line per finished run")
@@ -283,7 +287,8 @@ def main(argv=None):
     sources = args.paths + args.set
     if args.hard_set:
         folder = os.path.join(out, "hard-set")
-        hardset.write_set(folder, args.hard_seed, args.hard_count)
+        hardset.write_set(folder, args.hard_seed, args.hard_count, args.hard_gen,
+                          args.hard_gen_count)
         sources.append(folder)
     if not sources:
         print("compare.py: no problems (name a folder, a file or --hard-set)", file=sys.stderr)

@@ -6,7 +6,7 @@ spells out the left side's image under the assignment, mostly through variables 
 at the current position. The planted assignment is in manifest.jsonl beside the files.
 
   python3 bench/hardset.py --out DIR [--seed 1] [--count 100]
-                           [--gen build/kelvane_gen --gen-count 20]
+                           [--gen build/tests/kelvane_gen --gen-count 20]
 
 --gen adds the small planted problems of the project's own generator (kelvane_gen). The random
 numbers are splitmix64, so a seed writes the same files everywhere.
@@ -15,6 +15,7 @@ numbers are splitmix64, so a seed writes the same files everywhere.
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -201,6 +202,8 @@ def write_problem(folder, name, text):
 
 def add_generated(folder, gen, seed, count, paths):
     """The planted problems among kelvane_gen's first count, renamed gen-N-KIND.eq."""
+    if not shutil.which(gen):
+        raise FileNotFoundError(f"cannot run {gen} (built with the tests: build/tests/kelvane_gen)")
     records = []
     with tempfile.TemporaryDirectory() as scratch:
         subprocess.run([gen, "--seed", str(seed), "--count", str(count), "--out", scratch],
