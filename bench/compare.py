@@ -51,7 +51,7 @@ def parse_arguments(argv):
     parser.add_argument("paths", nargs="*", help="problem folders, files or lists of files")
     parser.add_argument("--set", action="append", default=[], metavar="PATH",
                         help="a folder of .eq/.smt2 files, one file, or a list of files")
-    parser.add_argument("--solver", action="append", default=[], metavar="SPEC",
+    parser.add_argument("--solver", action="append", default=[], metavar="CONFIG",
                         help="a solver configuration (repeatable; default: kelvane:SatGlucose(0))")
     parser.add_argument("--limit", type=float, default=10.0, help="wall seconds per run")
     parser.add_argument("-j", "--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2),
@@ -91,8 +91,8 @@ def parse_arguments(argv):
 def make_configs(args):
     defaults = {"kelvane": args.kelvane, "z3": args.z3, "cvc5": args.cvc5,
                 "kelvane-flags": shlex.split(args.kelvane_flags)}
-    specs = args.solver or ["kelvane:SatGlucose(0)"]
-    configs = [configs_module.parse_config(spec, defaults) for spec in specs]
+    written = args.solver or ["kelvane:SatGlucose(0)"]
+    configs = [configs_module.parse_config(text, defaults) for text in written]
     configs_module.check_labels(configs)
     for config in configs:
         if not shutil.which(config.binary):

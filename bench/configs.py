@@ -46,26 +46,26 @@ def split_outside_parentheses(text):
     return [item.strip() for item in items]
 
 
-def parse_config(spec, defaults):
+def parse_config(text, defaults):
     """defaults: binary per kind ("kelvane", "z3", "cvc5") and "kelvane-flags", a list."""
-    first, *options = split_outside_parentheses(spec)
+    first, *options = split_outside_parentheses(text)
     kind, _, clause = first.partition(":")
     kind = kind.strip()
     if kind not in KINDS:
-        raise ValueError(f"unknown solver kind '{kind}' in '{spec}' (kinds: {', '.join(KINDS)})")
+        raise ValueError(f"unknown solver kind '{kind}' in '{text}' (kinds: {', '.join(KINDS)})")
     if clause and kind != "kelvane":
-        raise ValueError(f"only kelvane takes a solver clause: '{spec}'")
+        raise ValueError(f"only kelvane takes a solver clause: '{text}'")
     config = Config(kind=kind, clause=clause.strip() or None)
     given = {}
     for option in options:
         key, equals, value = option.partition("=")
         if not equals or key.strip() not in OPTIONS:
-            raise ValueError(f"bad option '{option}' in '{spec}' (options: {', '.join(OPTIONS)})")
+            raise ValueError(f"bad option '{option}' in '{text}' (options: {', '.join(OPTIONS)})")
         given[key.strip()] = value.strip()
     binary_kind = "kelvane" if kind == "kelvane-smt" else kind
     config.binary = given.get("bin") or defaults.get(binary_kind, "")
     if not config.binary:
-        raise ValueError(f"'{spec}' needs bin=PATH")
+        raise ValueError(f"'{text}' needs bin=PATH")
     config.flags = (defaults.get("kelvane-flags", []) if kind == "kelvane" else []) + \
         shlex.split(given.get("flags", ""))
     config.label = given.get("label") or " ".join([first.strip()] + config.flags)

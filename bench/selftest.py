@@ -187,7 +187,7 @@ def config_cases(failures):
     config = parse_config("kelvane:Nielsen(0, 2),flags=--simplify -d,label=new", defaults)
     check((config.clause, config.flags, config.label, config.binary) ==
           ("Nielsen(0, 2)", ["-n", "--simplify", "-d"], "new", "/k"),
-          "solver spec with a comma inside the clause", failures)
+          "solver configuration with a comma inside the clause", failures)
     check(parse_config("z3,bin=/opt/z3", defaults).command("s.smt2") == ["/opt/z3", "s.smt2"],
           "peer with its own binary", failures)
     check(problems.family_from_name("quad-length-003-2-sat") == "quad-length"
