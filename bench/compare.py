@@ -276,7 +276,7 @@ def main(argv=None):
     if args.self_test:
         import selftest
 
-        return selftest.run(args.checker if args.checker != "none" else None)
+        return selftest.run(shutil.which(args.checker) if args.checker != "none" else None)
     try:
         configs = make_configs(args)
     except ValueError as error:
