@@ -8,7 +8,7 @@ Every sat is checked before it counts: kelvane's substitution against the .eq, l
 and exactly for the lengths; a model against the SMT-LIB script, by a checker solver answering
 the script with the model's values asserted; where the checker gives no answer, by mapping the
 model back to the .eq through the manifest's var_map and char_map. Any letter the model uses
-beyond the problem's is mapped to one of its terminals: a letter-for-letter renaming keeps every
+beyond the problem's is mapped to one of its terminals: a map of letters to letters keeps every
 equation and every length, so the mapped words solve the .eq whenever the model solves the script.
 """
 
@@ -22,7 +22,6 @@ import smtscript
 
 KELVANE_STATUS = {0: "sat", 1: "unsat", 10: "bounded", 20: "unknown", 30: "memout",
                   40: "timeout", 50: "error", 255: "error"}
-CLAIMS = ("sat", "unsat")
 
 
 @dataclass
