@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "sat/Main.h"
-#include "solvers/solver.h"
+#include "sat/solver.h"
+#include "solvers/methods.h"
 
 using namespace Words;
 using Solvers::Result;
@@ -35,11 +35,6 @@ struct Problem {
     std::string text; // in the problem-file format
 };
 
-class QuietRelay : public Solvers::MessageRelay {
-  public:
-    void pushMessage(const std::string&) override {}
-    void progressMessage(const std::string&) override {}
-};
 
 std::string problemText(const std::string& variables, const std::string& terminals,
                         const std::vector<std::pair<std::string, std::string>>& equations,
@@ -123,22 +118,26 @@ int iterationsOf(const std::string& text) {
     return std::regex_search(text, match, clause) ? std::stoi(match[2]) : 0;
 }
 
-void printIteration(const Solvers::SatEncoding::IterationStatistics& s) {
+void printIteration(const Sat::IterationStatistics& s) {
     std::printf("  %6d %10d %10ld %12.2f %12.2f  %s\n", s.bound, s.variables, s.clauses,
                 s.encodingMilliseconds, s.solvingMilliseconds, resultName(s.result));
 }
 
+// The iterations the solver in hand has finished, for the CPU-time limit's handler.
+const std::vector<Sat::IterationStatistics>* finished = nullptr;
+
 // At the CPU-time limit the child reports the iterations it finished and ends. The solver never
 // touches stdio, so printing here cannot meet a half-written buffer.
 void stopAtLimit(int) {
-    for (const auto& s : Solvers::SatEncoding::iterationStatistics)
-        printIteration(s);
+    if (finished)
+        for (const auto& s : *finished)
+            printIteration(s);
     std::printf("  stopped at the CPU-time limit\n");
     std::fflush(stdout);
     std::_Exit(1);
 }
 
-template <Solvers::Types T> void measure(const Problem& problem, int iterations) {
+template <bool B> void measure(const Problem& problem, int iterations) {
     Options options;
     std::istringstream in(problem.text);
     std::ostringstream parserOutput;
@@ -147,20 +146,22 @@ template <Solvers::Types T> void measure(const Problem& problem, int iterations)
         std::printf("  parse error\n");
         return;
     }
-    auto solver = Solvers::makeSolver<T>(static_cast<uint64_t>(iterations));
-    QuietRelay relay;
+    Sat::Solver<B> solver(static_cast<unsigned long>(iterations));
+    finished = &solver.iterationStatistics();
+    Solvers::QuietRelay relay;
     const auto start = std::chrono::steady_clock::now();
     Result result;
     try {
-        result = solver->Solve(options, relay);
+        result = solver.Solve(options, relay);
     } catch (const WordException& e) {
         std::printf("  %s\n", e.what());
         return;
     }
     const double total =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    for (const auto& s : Solvers::SatEncoding::iterationStatistics)
+    for (const auto& s : solver.iterationStatistics())
         printIteration(s);
+    finished = nullptr;
     std::printf("  total %.2f ms: %s\n", total, resultName(result));
 }
 
@@ -176,9 +177,9 @@ void measureIsolated(const Problem& problem, bool newEncoding, int iterations, i
         std::signal(SIGXCPU, stopAtLimit);
         setrlimit(RLIMIT_CPU, &limit);
         if (newEncoding)
-            measure<Solvers::Types::SatGlucose>(problem, iterations);
+            measure<true>(problem, iterations);
         else
-            measure<Solvers::Types::SatGlucoseOld>(problem, iterations);
+            measure<false>(problem, iterations);
         std::fflush(stdout);
         std::_Exit(0);
     }

@@ -32,9 +32,6 @@ inline void parse(const std::string& text, Parsed& parsed) {
         return std::freopen("/dev/null", "w", stdout) != nullptr;
     }();
     (void)silenced;
-    // The scanner's position is process-wide and a process normally reads one file.
-    Words::mylineno = 1;
-    Words::column = 1;
     std::istringstream in(text);
     std::ostringstream messages;
     try {

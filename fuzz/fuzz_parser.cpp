@@ -86,7 +86,7 @@ std::string describe(const Words::Options& options) {
         out << eq.lhs << "=" << eq.rhs << ";";
     for (const auto& c : options.constraints) {
         Words::Constraints::LinearConstraint* linear = c->getLinconstraint();
-        std::map<char, int64_t> terms;
+        std::map<std::string, int64_t> terms;
         for (const auto& term : linear->lhs)
             terms[term.entry->getRepr()] = term.number;
         for (const auto& [name, number] : terms)

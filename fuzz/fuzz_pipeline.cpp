@@ -1,6 +1,6 @@
 // Fuzzes the whole road of kelvane on small bounds: parse, simplify (optionally), solve, report.
-// The first byte of an input picks the method and a small number for it (the file's own number is
-// ignored, so that every input is quick); the rest is the problem file. A solution the solver
+// The first byte of an input picks the method of the method table and a small number for it (the
+// file's own clause is ignored, so that every input is quick); the rest is the problem file. A solution the solver
 // reports must solve the problem as parsed, equations and length constraints.
 
 #include <cstddef>
@@ -8,16 +8,10 @@
 
 #include "fuzz_input.h"
 #include "simplify/step.h"
-#include "solvers/solver.h"
+#include "solvers/methods.h"
 #include "words/linconstraint.h"
 
 namespace {
-
-class QuietRelay : public Words::Solvers::MessageRelay {
-  public:
-    void pushMessage(const std::string&) override {}
-    void progressMessage(const std::string&) override {}
-};
 
 class Keeper : public Words::Solvers::DummyResultGatherer {
   public:
@@ -79,9 +73,15 @@ void checkSolution(const Words::Options& problem, const Words::Substitution& s) 
     }
 }
 
-// The method is pick % 3 (SatGlucose, SatGlucoseOld, Reachability), its number 1 to 3.
-uint64_t number(uint8_t pick) {
-    return 1 + (pick / 3) % 3;
+// The low seven bits of the first byte pick the method, pick % (number of methods), and its
+// number, 1 to 3.
+const Words::Solvers::Method& method(uint8_t first) {
+    const auto& methods = Words::Solvers::methods();
+    return methods[(first & 0x7F) % methods.size()];
+}
+
+uint64_t number(uint8_t first) {
+    return 1 + ((first & 0x7F) / Words::Solvers::methods().size()) % 3;
 }
 
 // Even small bounds leave some problems exponentially hard: letter counts that cannot balance
@@ -94,7 +94,7 @@ bool tooBigToBeQuick(const Words::Options& problem, uint8_t pick) {
         symbols += eq.lhs.characters() + eq.rhs.characters();
     if (problem.context.nbVars() > 8 || symbols > 48)
         return true;
-    if (pick % 3 != 2)
+    if (method(pick).meaning != Words::Solvers::NumberMeaning::LettersPerVariable)
         return false;
     double states = 1;
     for (uint64_t slot = 0; slot < number(pick) * problem.context.nbVars(); ++slot)
@@ -103,21 +103,13 @@ bool tooBigToBeQuick(const Words::Options& problem, uint8_t pick) {
 }
 
 std::unique_ptr<Words::Solvers::Solver> smallSolver(uint8_t pick) {
-    using Words::Solvers::Types;
-    switch (pick % 3) {
-    case 0:
-        return Words::Solvers::makeSolver<Types::SatGlucose>(number(pick));
-    case 1:
-        return Words::Solvers::makeSolver<Types::SatGlucoseOld>(number(pick));
-    default:
-        return Words::Solvers::makeSolver<Types::Reachability>(number(pick));
-    }
+    return method(pick).make(number(pick));
 }
 
 // Solves the problem and checks what the solver reports; whether it found a checked solution.
 bool solveAndCheck(uint8_t pick, Words::Options& problem, const Words::Options& reference) {
     auto solver = smallSolver(pick);
-    QuietRelay relay;
+    Words::Solvers::QuietRelay relay;
     try {
         if (solver->Solve(problem, relay) != Words::Solvers::Result::HasSolution)
             return false;
@@ -146,17 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Words::Options reference = parsed.options;
     if (data[0] & 0x80) {
         Words::Substitution ground;
-        switch (Words::Solvers::simplifyProblem(parsed.options, reference, ground)) {
-        case Words::Solvers::SimplifierResult::Satisfied:
+        switch (Words::Simplify::simplifyProblem(parsed.options, reference, ground)) {
+        case Words::Simplify::SimplifierResult::Satisfied:
             checkSolution(reference, ground);
             return 0;
-        case Words::Solvers::SimplifierResult::Unsatisfiable: {
+        case Words::Simplify::SimplifierResult::Unsatisfiable: {
             Words::Options again = reference;
             if (solveAndCheck(data[0], again, reference))
                 Fuzz::fault("the simplifiers found no solution, the solver found one");
             return 0;
         }
-        case Words::Solvers::SimplifierResult::Unresolved:
+        case Words::Simplify::SimplifierResult::Unresolved:
             break;
         }
     }

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kelvane builds and tests with, when missing.
-# Usage: scripts/install-deps.sh [build|test]
+# Usage: scripts/install-deps.sh [build|test|bench]
 set -euo pipefail
 
-build_packages=(cmake g++ make flex libfl-dev libboost-program-options-dev libboost-dev minisat
+build_packages=(cmake g++ make flex libfl-dev gperf libboost-program-options-dev libboost-dev minisat
                 libisl-dev libgmp-dev)
-test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-14-dev)
+test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-dev)
+bench_packages=(python3-matplotlib z3 cvc5)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then
   wanted+=("${test_packages[@]}")
+fi
+if [ "${1:-build}" = bench ]; then
+  wanted+=("${bench_packages[@]}")
 fi
 
 missing=()

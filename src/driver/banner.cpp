@@ -1,3 +1,4 @@
+// The banner kelvane prints before anything else: version, build, the SAT library, authors.
 #include "driver/banner.h"
 
 #include "sat/satlib.h"
@@ -7,6 +8,7 @@
 #endif
 
 namespace Words {
+namespace Driver {
 
 namespace {
 constexpr const char* versionMajor = "0";
@@ -23,4 +25,5 @@ void printBanner(std::ostream& os) {
        << std::endl;
 }
 
+} // namespace Driver
 } // namespace Words

@@ -1,3 +1,4 @@
+// The options of kelvane and how argv is read into them.
 #include "driver/commandline.h"
 
 #include <iostream>
@@ -12,6 +13,7 @@
 namespace po = boost::program_options;
 
 namespace Words {
+namespace Driver {
 
 namespace {
 
@@ -44,14 +46,21 @@ po::typed_value<LimitArgument>* limit(uint64_t& target) {
 po::options_description describeOptions(CommandLine& values) {
     constexpr unsigned lineLength = 80;
     po::options_description options("General Options", lineLength, lineLength / 2);
-    options.add_options()                                                                        //
-        ("help,h", po::bool_switch(&values.help), "Help message.")                               //
-        ("nobanner,n", po::bool_switch(&values.nobanner), "Suppress the banner.")                //
-        ("diagnostics,d", po::bool_switch(&values.diagnostics), "Enable Diagnostic Data.")       //
-        ("configuration,c", po::value<std::string>(&values.configuration), "Configuration file") //
-        ("cpulim,C", limit(values.cpulim), "CPU Limit in seconds")                               //
-        ("simplify", po::bool_switch(&values.simplify), "Enable simplifications")                //
-        ("vmlim,V", limit(values.vmlim), "VM Limit in MBytes");
+    auto markGiven = [&values](const std::string&) { values.solverGiven = true; };
+    // clang-format off
+    options.add_options()
+        ("help,h", po::bool_switch(&values.help), "Help message.")
+        ("nobanner,n", po::bool_switch(&values.nobanner), "Suppress the banner.")
+        ("diagnostics,d", po::bool_switch(&values.diagnostics), "Enable Diagnostic Data.")
+        ("configuration,c", po::value<std::string>(&values.configuration), "Configuration file")
+        ("cpulim,C", limit(values.cpulim), "CPU Limit in seconds")
+        ("simplify", po::bool_switch(&values.simplify), "Enable simplifications")
+        ("vmlim,V", limit(values.vmlim), "VM Limit in MBytes")
+        ("solver", po::value<std::string>(&values.solverClause)->notifier(markGiven),
+         "Solver clause to use, e.g. 'Reachability(4)'")
+        ("smtlib", po::bool_switch(&values.smtlib),
+         "Read an SMT-LIB 2 script (- for standard input)");
+    // clang-format on
     return options;
 }
 
@@ -79,4 +88,5 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
     return true;
 }
 
+} // namespace Driver
 } // namespace Words

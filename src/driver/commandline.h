@@ -1,12 +1,15 @@
 #ifndef WORDS_DRIVER_COMMANDLINE_H
 #define WORDS_DRIVER_COMMANDLINE_H
 
+// The command line of kelvane: its options, the help text, and reading argv.
+
 #include <cstdint>
 #include <string>
 
 #include <boost/program_options/options_description.hpp>
 
 namespace Words {
+namespace Driver {
 
 // What the command line of kelvane asks for; 0 as a limit means no limit.
 struct CommandLine {
@@ -14,9 +17,12 @@ struct CommandLine {
     bool nobanner = false;
     bool diagnostics = false;
     bool simplify = false;
+    bool smtlib = false;       // the input is an SMT-LIB 2 script, whatever its name
     std::string configuration; // the problem file; empty unless given
-    uint64_t cpulim = 0;       // seconds
-    uint64_t vmlim = 0;        // megabytes
+    std::string solverClause;  // replaces the file's solver clause when solverGiven
+    bool solverGiven = false;
+    uint64_t cpulim = 0; // seconds
+    uint64_t vmlim = 0;  // megabytes
 };
 
 // The options of kelvane, in the order of the help text, storing into values on notification.
@@ -31,6 +37,7 @@ bool readCommandLine(int argc, const char* const* argv,
                      const boost::program_options::options_description& options,
                      CommandLine& values);
 
+} // namespace Driver
 } // namespace Words
 
 #endif

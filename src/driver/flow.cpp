@@ -1,3 +1,4 @@
+// The steps of a kelvane run: limits, the problem file, the solver and its verdict.
 #include "driver/flow.h"
 
 #include <cstdlib>
@@ -8,22 +9,46 @@
 #include "driver/simplification.h"
 #include "host/linux.h"
 #include "parser/parser.h"
+#include "solvers/methods.h"
 
 namespace Words {
+namespace Driver {
 
-void applyLimits(const CommandLine& values) {
-    if (values.cpulim != 0 && !Host::setCPULimit(values.cpulim, std::cerr))
-        std::exit(50);
+using Host::ExitStatus;
+
+void finish(ExitStatus status) {
+    std::exit(code(status));
+}
+
+std::unique_ptr<Solvers::Solver> solverOfClause(const std::string& clause) {
+    std::string problem;
+    std::unique_ptr<Solvers::Solver> solver = Parser::ParseSolverClause(clause, problem);
+    if (solver)
+        return solver;
+    std::cerr << "--solver '" << clause << "': " << problem << "; expected METHOD(NUMBER) with "
+              << "METHOD one of";
+    for (const Solvers::Method& method : Solvers::methods())
+        std::cerr << " " << method.keyword;
+    std::cerr << std::endl;
+    return nullptr;
+}
+
+void applyLimits(const CommandLine& values, Host::TimeoutReport report) {
+    if (values.cpulim != 0 && !Host::setCPULimit(values.cpulim, std::cerr, report))
+        finish(ExitStatus::ProblemUnusable);
     if (values.vmlim != 0 && !Host::setVMLimit(values.vmlim, std::cerr))
-        std::exit(50);
+        finish(ExitStatus::ProblemUnusable);
 }
 
 bool readProblem(const std::string& file, Options& working, Options& reference,
-                 std::unique_ptr<Solvers::Solver>& solver) {
+                 std::unique_ptr<Solvers::Solver>& solver,
+                 std::unique_ptr<Solvers::Solver> override) {
     try {
         std::ifstream in(file);
         std::unique_ptr<Parser> parser = Parser::Create(in);
         solver = parser->Parse(working, std::cout);
+        if (override && !parser->hadError())
+            solver = std::move(override);
         reference = working;
     } catch (const WordException& e) {
         std::cerr << e.what() << std::endl;
@@ -35,7 +60,7 @@ bool readProblem(const std::string& file, Options& working, Options& reference,
 
 void reportOutOfMemory() {
     std::cout << "Ran out of memory" << std::endl;
-    std::exit(30);
+    finish(ExitStatus::OutOfMemory);
 }
 
 void finishWithVerdict(Solvers::Result verdict) {
@@ -43,16 +68,16 @@ void finishWithVerdict(Solvers::Result verdict) {
     switch (verdict) {
     case Result::HasSolution:
         std::cout << "Found a solution" << std::endl;
-        std::exit(0);
+        finish(ExitStatus::SolutionFound);
     case Result::NoSolutionWithinBounds:
         std::cout << "Equation has no solution due to set bounds" << std::endl;
-        std::exit(10);
+        finish(ExitStatus::NoSolutionWithinBounds);
     case Result::NoSolution:
         std::cout << "Equation has no solution" << std::endl;
-        std::exit(1);
+        finish(ExitStatus::NoSolution);
     default:
         std::cout << "Equation might have solution" << std::endl;
-        std::exit(20);
+        finish(ExitStatus::Undecided);
     }
 }
 
@@ -80,4 +105,5 @@ void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options&
     }
 }
 
+} // namespace Driver
 } // namespace Words

@@ -1,6 +1,8 @@
+// The substitution report, the timings and the diagnostics of a solved problem, on a stream.
 #include "driver/gatherer.h"
 
 namespace Words {
+namespace Driver {
 
 void CoutResultGatherer::setSubstitution(Substitution& s) {
     *out << "Substitution: " << '\n';
@@ -36,4 +38,5 @@ void CoutResultGatherer::printWordWithSubstitution(const Word& w, Substitution& 
     }
 }
 
+} // namespace Driver
 } // namespace Words

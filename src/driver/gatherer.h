@@ -1,6 +1,8 @@
 #ifndef WORDS_DRIVER_GATHERER_H
 #define WORDS_DRIVER_GATHERER_H
 
+// The result gatherer of kelvane: prints what a solver hands over.
+
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -9,6 +11,7 @@
 #include "words/words.h"
 
 namespace Words {
+namespace Driver {
 
 // Prints a solution against the problem as it was parsed, so that a reader can check it by eye,
 // followed by the solver's timings and diagnostics.
@@ -31,6 +34,7 @@ class CoutResultGatherer : public Solvers::DummyResultGatherer {
     std::ostream* out;
 };
 
+} // namespace Driver
 } // namespace Words
 
 #endif

@@ -1,5 +1,6 @@
 // The kelvane program: command line, banner, limits, problem file, solver, verdict.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -8,23 +9,43 @@
 #include "driver/commandline.h"
 #include "driver/flow.h"
 #include "driver/gatherer.h"
+#include "driver/script.h"
 
 using namespace Words;
+using namespace Words::Driver;
 
 int main(int argc, char** argv) {
+    using Host::ExitStatus;
     CommandLine values;
     auto options = describeOptions(values);
     if (!readCommandLine(argc, argv, options, values))
-        return -1;
+        return code(ExitStatus::UsageError);
     if (values.help) {
         printHelp(options);
-        return -1;
+        return code(ExitStatus::UsageError);
+    }
+    std::unique_ptr<Solvers::Solver> override;
+    if (values.solverGiven) {
+        override = solverOfClause(values.solverClause);
+        if (!override)
+            return code(ExitStatus::UsageError);
+    }
+    if (isScript(values)) {
+        applyLimits(values, Host::TimeoutReport::SmtlibAnswer);
+        if (values.configuration.empty() || values.configuration == "-")
+            return code(runScript(values, std::cin));
+        std::ifstream script(values.configuration, std::ios::binary);
+        if (!script) {
+            std::cerr << "Cannot open script '" << values.configuration << "'" << std::endl;
+            return code(ExitStatus::ProblemUnusable);
+        }
+        return code(runScript(values, script));
     }
     if (!values.nobanner)
         printBanner(std::cout);
     if (values.configuration.empty()) {
         std::cerr << "Configuration file not specified" << std::endl;
-        return -1;
+        return code(ExitStatus::UsageError);
     }
     applyLimits(values);
 
@@ -33,10 +54,10 @@ int main(int argc, char** argv) {
         Options working;
         Options reference;
         std::unique_ptr<Solvers::Solver> solver;
-        if (!readProblem(values.configuration, working, reference, solver))
-            return -1;
+        if (!readProblem(values.configuration, working, reference, solver, std::move(override)))
+            return code(ExitStatus::UsageError);
         if (!solver)
-            std::exit(50);
+            finish(ExitStatus::ProblemUnusable);
         CoutResultGatherer gatherer(reference);
         solveAndReport(values, *solver, working, reference, gatherer);
     } catch (const std::bad_alloc&) {

@@ -1,3 +1,4 @@
+// The --simplify step of a kelvane run.
 #include "driver/simplification.h"
 
 #include <iostream>
@@ -6,10 +7,11 @@
 #include "simplify/step.h"
 
 namespace Words {
+namespace Driver {
 
 void runSimplificationStep(Options& working, Options& reference, CoutResultGatherer& gatherer) {
-    using Solvers::SimplificationOutcome;
-    switch (Solvers::runSimplifiers(working, reference, gatherer, std::cout)) {
+    using Simplify::SimplificationOutcome;
+    switch (Simplify::runSimplifiers(working, reference, gatherer, std::cout)) {
     case SimplificationOutcome::Solved:
         finishWithVerdict(Solvers::Result::HasSolution);
     case SimplificationOutcome::Unsatisfiable:
@@ -19,4 +21,5 @@ void runSimplificationStep(Options& working, Options& reference, CoutResultGathe
     }
 }
 
+} // namespace Driver
 } // namespace Words

@@ -1,6 +1,8 @@
 #ifndef WORDS_HASH_MURMUR3_H
 #define WORDS_HASH_MURMUR3_H
 
+// MurmurHash3, the published non-cryptographic hash, in its 32-bit variant.
+
 #include <cstddef>
 #include <cstdint>
 

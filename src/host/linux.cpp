@@ -2,6 +2,8 @@
 // limit is unlimited, so a limit the caller's shell imposed is never weakened or silently kept.
 #include "host/linux.h"
 
+#include "host/exit_status.h"
+
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
@@ -32,14 +34,15 @@ bool megabytesToBytes(unsigned long megabytes, rlim_t& bytes) {
 
 } // namespace
 
-bool setCPULimit(unsigned long seconds, std::ostream& os) {
+bool setCPULimit(unsigned long seconds, std::ostream& os, TimeoutReport report) {
     if (!setSoftLimit(RLIMIT_CPU, static_cast<rlim_t>(seconds))) {
         os << "Failed setting CPU-limit" << std::endl;
         return false;
     }
     os << "Set CPU-limit to " << seconds << " second(s)" << std::endl;
     struct sigaction action = {};
-    action.sa_handler = cpu_limit_reached;
+    action.sa_handler =
+        report == TimeoutReport::Plain ? cpu_limit_reached : cpu_limit_reached_in_script;
     sigemptyset(&action.sa_mask);
     sigaction(SIGXCPU, &action, nullptr);
     return true;
@@ -55,12 +58,20 @@ bool setVMLimit(unsigned long megabytes, std::ostream& os) {
     return true;
 }
 
+// Both run inside the signal: only async-signal-safe calls, no stream, no exit handlers.
 void cpu_limit_reached(int) {
-    // Runs inside the signal: only async-signal-safe calls, no stream, no exit handlers.
     static const char message[] = "Timed out\n";
     ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
     (void)written;
-    _exit(40);
+    _exit(code(ExitStatus::TimedOut));
+}
+
+void cpu_limit_reached_in_script(int signal) {
+    // Responses are flushed as they are written, so the answer starts a line of its own.
+    static const char answer[] = "unknown\n";
+    ssize_t written = write(STDOUT_FILENO, answer, sizeof answer - 1);
+    (void)written;
+    cpu_limit_reached(signal);
 }
 
 } // namespace Host

@@ -1,7 +1,10 @@
+// The recursive-descent parser of problem files, over the flex scanner.
 #include "parser/parser.h"
 
-#include <FlexLexer.h>
+#include <cctype>
+#include <sstream>
 
+#include "solvers/methods.h"
 #include "words/linconstraint.h"
 
 namespace Words {
@@ -33,8 +36,8 @@ void Parser::advance() {
         text.clear();
     else
         text.assign(lexer->YYText(), lexer->YYLeng());
-    line = static_cast<uint64_t>(getLineNumber());
-    column = static_cast<uint64_t>(getColumn());
+    line = static_cast<uint64_t>(lexer->getLineNumber());
+    column = static_cast<uint64_t>(lexer->getColumn());
 }
 
 bool Parser::tryaccept(Tokens t) {
@@ -65,6 +68,15 @@ bool Parser::tryacceptKeyword(Keywords k) {
     return true;
 }
 
+const Solvers::Method* Parser::tryacceptMethod() {
+    if (token != Keyword || keywords.getKeyword(text) != Keywords::Method)
+        return nullptr;
+    const Solvers::Method* method = Solvers::findMethod(text);
+    if (method)
+        advance();
+    return method;
+}
+
 void Parser::unexpected() {
     *out << "On " << line << "." << column << ": "
          << " unexpected " << text << std::endl;
@@ -84,6 +96,7 @@ std::unique_ptr<Solvers::Solver> Parser::Parse(Options& options, std::ostream& o
         }
         return parseSolver();
     } catch (ParserException&) {
+        error = true;
         return nullptr;
     }
 }
@@ -210,14 +223,8 @@ IEntry* Parser::parseVarLength() {
 }
 
 std::unique_ptr<Solvers::Solver> Parser::parseSolver() {
-    Solvers::Types type;
-    if (tryacceptKeyword(Keywords::SatGlucose))
-        type = Solvers::Types::SatGlucose;
-    else if (tryacceptKeyword(Keywords::SatGlucoseOld))
-        type = Solvers::Types::SatGlucoseOld;
-    else if (tryacceptKeyword(Keywords::Reachability))
-        type = Solvers::Types::Reachability;
-    else
+    const Solvers::Method* method = tryacceptMethod();
+    if (!method)
         return nullptr;
     std::string digits;
     accept(LeftParen);
@@ -225,14 +232,37 @@ std::unique_ptr<Solvers::Solver> Parser::parseSolver() {
     accept(RightParen);
     // Narrowed to 32 bits, then widened with sign.
     auto bound = static_cast<uint64_t>(static_cast<int64_t>(narrowNumber(digits)));
-    switch (type) {
-    case Solvers::Types::SatGlucose:
-        return Solvers::makeSolver<Solvers::Types::SatGlucose>(bound);
-    case Solvers::Types::SatGlucoseOld:
-        return Solvers::makeSolver<Solvers::Types::SatGlucoseOld>(bound);
-    case Solvers::Types::Reachability:
-        return Solvers::makeSolver<Solvers::Types::Reachability>(bound);
+    return method->make(bound);
+}
+
+std::unique_ptr<Solvers::Solver> Parser::ParseSolverClause(const std::string& clause,
+                                                           std::string& problem) {
+    // Characters outside the clause's tokens would be echoed by the scanner.
+    for (char c : clause) {
+        const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '(' ||
+                             c == ')' || c == ' ' || c == '\t';
+        if (!allowed) {
+            problem = "malformed solver clause";
+            return nullptr;
+        }
     }
+    std::istringstream in(clause);
+    std::unique_ptr<Parser> parser = Create(in);
+    std::ostringstream messages;
+    parser->out = &messages;
+    if (parser->token == Identifier || parser->token == Keyword) {
+        if (!Solvers::findMethod(parser->text)) {
+            problem = "unknown method '" + parser->text + "'";
+            return nullptr;
+        }
+    }
+    try {
+        std::unique_ptr<Solvers::Solver> solver = parser->parseSolver();
+        if (solver && parser->token == EndOfInput)
+            return solver;
+    } catch (ParserException&) {
+    }
+    problem = "malformed solver clause";
     return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #ifndef WORDS_PARSER_PARSER_H
 #define WORDS_PARSER_PARSER_H
 
+// The parser of problem files: declarations, equations, length constraints and the solver clause.
+
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -9,11 +11,10 @@
 
 #include "parser/key.h"
 #include "parser/tokens.h"
+#include "solvers/methods.h"
 #include "solvers/solver.h"
 #include "words/exceptions.h"
 #include "words/words.h"
-
-class FlexLexer;
 
 namespace Words {
 
@@ -32,6 +33,13 @@ class Parser {
     // Fills options; returns the solver the file names, or null after a parse error or without a
     // solver clause. An undeclared symbol throws WordException to the caller.
     std::unique_ptr<Solvers::Solver> Parse(Options& options, std::ostream& out);
+    // Whether Parse met a parse error (rather than a file without a solver clause).
+    bool hadError() const { return error; }
+
+    // The solver of a clause written on its own, such as "Reachability(4)"; null, with the
+    // problem described in problem, for an unknown method or a malformed clause.
+    static std::unique_ptr<Solvers::Solver> ParseSolverClause(const std::string& clause,
+                                                              std::string& problem);
 
   private:
     explicit Parser(std::istream& in);
@@ -42,6 +50,7 @@ class Parser {
     bool accept(Tokens t);
     bool accept(Tokens t, std::string& s);
     bool tryacceptKeyword(Keywords k);
+    const Solvers::Method* tryacceptMethod(); // the method named by the token, or null
     [[noreturn]] void unexpected();
 
     // Grammar rules
@@ -58,9 +67,10 @@ class Parser {
     Tokens token = EndOfInput;
     uint64_t line = 0;
     uint64_t column = 0;
-    std::unique_ptr<FlexLexer> lexer;
+    std::unique_ptr<Scanner> lexer;
     Options* options = nullptr;
     std::ostream* out = nullptr;
+    bool error = false;
 };
 
 // The decimal value of a digit run, modulo 2^32, read as a signed 32-bit number.

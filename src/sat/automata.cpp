@@ -10,18 +10,12 @@
 
 #include <boost/format.hpp>
 
-#include "sat/Main.h"
+#include "sat/encoding.h"
 
 namespace Words {
-namespace Solvers {
-namespace SatEncoding {
+namespace Sat {
 
-using Sat::Lit;
-using Sat::LitVec;
-using Sat::mkLit;
-
-void reify_and(Sat::SatSolver& solver, Lit x, LitVec& list) {
-    static LitVec clause;
+void reify_and(SatSolver& solver, Lit x, const LitVec& list, LitVec& clause) {
     for (int i = 0; i < list.size(); ++i) {
         clause.clear();
         clause.push(list[i]);
@@ -35,8 +29,7 @@ void reify_and(Sat::SatSolver& solver, Lit x, LitVec& list) {
     solver.addClause(clause);
 }
 
-void reify_or(Sat::SatSolver& solver, Lit x, LitVec& list) {
-    static LitVec clause;
+void reify_or(SatSolver& solver, Lit x, const LitVec& list, LitVec& clause) {
     for (int i = 0; i < list.size(); ++i) {
         clause.clear();
         clause.push(~list[i]);
@@ -50,32 +43,26 @@ void reify_or(Sat::SatSolver& solver, Lit x, LitVec& list) {
     solver.addClause(clause);
 }
 
-ColumnMap buildColumns(const std::string& side) {
+ColumnMap Encoding::buildColumns(const Side& side) const {
     const int symbols = sigmaSize + 1;
     ColumnMap columns(symbols);
-    std::vector<int> column(symbols);
-    for (char c : side) {
-        if (isTerminalChar(c)) {
-            const int x = terminalIndices.at(c);
-            for (int t = 0; t < symbols; ++t)
-                column[t] = constantsVars[std::make_pair(x, t)];
-            columns.addColumn(column.data());
+    for (IEntry* symbol : side) {
+        if (!symbol->isVariable()) {
+            const int x = terminalIndex(symbol);
+            columns.addColumn(&iteration.constantsVars[static_cast<size_t>(x) * symbols]);
         } else {
-            const int v = variableIndices.at(c);
-            const int positions = maxPadding[v];
-            for (int p = 0; p < positions; ++p) {
-                for (int t = 0; t < symbols; ++t)
-                    column[t] = variableVars[std::make_pair(std::make_pair(v, p), t)];
-                columns.addColumn(column.data());
-            }
+            const int v = variableIndex(symbol);
+            const int positions = iteration.maxPadding[v];
+            for (int p = 0; p < positions; ++p)
+                columns.addColumn(&iteration.variableVars[v][static_cast<size_t>(p) * symbols]);
         }
     }
     return columns;
 }
 
 template <bool B>
-void encodeEquation(Sat::SatSolver& solver, std::string& lhs, std::string& rhs,
-                    StreamWrapper& out) {
+void Encoding::encodeEquation(SatSolver& solver, const Side& lhs, const Side& rhs,
+                              StreamWrapper& out) {
     const ColumnMap left = buildColumns(lhs);
     const int L = left.columns();
     if (out.enabled())
@@ -99,16 +86,16 @@ void encodeEquation(Sat::SatSolver& solver, std::string& lhs, std::string& rhs,
 
     for (int state : table)
         solver.setDecisionVar(state, false);
-    stateTables.push_back(std::move(table));
-    stateTableColumns.push_back(R + 1);
-    stateTableRows.push_back(L + 1);
+    iteration.stateTables.push_back(std::move(table));
+    iteration.stateTableColumns.push_back(R + 1);
+    iteration.stateTableRows.push_back(L + 1);
 }
 
-template void encodeEquation<true>(Sat::SatSolver&, std::string&, std::string&, StreamWrapper&);
-template void encodeEquation<false>(Sat::SatSolver&, std::string&, std::string&, StreamWrapper&);
+template void Encoding::encodeEquation<true>(SatSolver&, const Side&, const Side&, StreamWrapper&);
+template void Encoding::encodeEquation<false>(SatSolver&, const Side&, const Side&, StreamWrapper&);
 
-void newEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
-                 const ColumnMap& left, const ColumnMap& right) {
+void Encoding::newEncoding(SatSolver& solver, int L, int R, const std::vector<int>& table,
+                           const ColumnMap& left, const ColumnMap& right) const {
     const int width = R + 1;
     LitVec clause;
     auto add = [&](std::initializer_list<Lit> literals) {
@@ -150,14 +137,16 @@ void newEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
     }
 }
 
-void oldEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
-                 const ColumnMap& left, const ColumnMap& right, StreamWrapper& out) {
+void Encoding::oldEncoding(SatSolver& solver, int L, int R, const std::vector<int>& table,
+                           const ColumnMap& left, const ColumnMap& right,
+                           StreamWrapper& out) const {
     const int width = R + 1;
     auto S = [&](int i, int j) { return mkLit(table[width * i + j]); };
 
     std::vector<int> match(table.size());
     LitVec pair;
     LitVec anyEqual;
+    LitVec scratch;
     for (int i = 0; i <= L; ++i) {
         for (int j = 0; j <= R; ++j) {
             if (i == L || j == R) {
@@ -171,11 +160,11 @@ void oldEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
                 pair.clear();
                 pair.push(mkLit(left.at(i, t)));
                 pair.push(mkLit(right.at(j, t)));
-                reify_and(solver, a, pair);
+                reify_and(solver, a, pair, scratch);
                 anyEqual.push(a);
             }
             match[width * i + j] = solver.newVar();
-            reify_or(solver, mkLit(match[width * i + j]), anyEqual);
+            reify_or(solver, mkLit(match[width * i + j]), anyEqual, scratch);
         }
     }
     auto M = [&](int i, int j) { return mkLit(match[width * i + j]); };
@@ -193,7 +182,7 @@ void oldEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
         conjunction.clear();
         for (Lit l : literals)
             conjunction.push(l);
-        reify_and(solver, x, conjunction);
+        reify_and(solver, x, conjunction, scratch);
         moves.push(x);
     };
     for (int i = 0; i <= L; ++i) {
@@ -207,7 +196,7 @@ void oldEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
                 move({S(i - 1, j), ~M(i - 1, j), mkLit(left.at(i - 1, sigmaSize))});
             if (j >= 1)
                 move({S(i, j - 1), ~M(i, j - 1), mkLit(right.at(j - 1, sigmaSize))});
-            reify_or(solver, S(i, j), moves);
+            reify_or(solver, S(i, j), moves, scratch);
         }
     }
 
@@ -227,6 +216,5 @@ void oldEncoding(Sat::SatSolver& solver, int L, int R, std::vector<int>& table,
         solver.setDecisionVar(m, false);
 }
 
-} // namespace SatEncoding
-} // namespace Solvers
+} // namespace Sat
 } // namespace Words

@@ -10,15 +10,12 @@
 
 #include <boost/format.hpp>
 
-#include "sat/Main.h"
+#include "sat/encoding.h"
 
 namespace Words {
-namespace Solvers {
-namespace SatEncoding {
+namespace Sat {
 
-using Sat::Lit;
-using Sat::LitVec;
-using Sat::mkLit;
+using Solvers::Result;
 
 namespace {
 
@@ -27,16 +24,15 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-int letter(int v, int p, int t) {
-    return variableVars[std::make_pair(std::make_pair(v, p), t)];
-}
+} // namespace
 
-void writePropagationDump(const Sat::SatSolver& solver, StreamWrapper& out) {
+void Encoding::writePropagationDump(const SatSolver& solver, StreamWrapper& out) const {
+    const auto& stateTables = iteration.stateTables;
     long seen = 0;
     long all = 0;
     for (size_t k = 0; k < stateTables.size(); ++k) {
-        const int rows = stateTableRows[k];
-        const int columns = stateTableColumns[k];
+        const int rows = iteration.stateTableRows[k];
+        const int columns = iteration.stateTableColumns[k];
         out << "print a " << rows << " x " << columns << " matrix..." << '\n';
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < columns; ++j) {
@@ -54,20 +50,21 @@ void writePropagationDump(const Sat::SatSolver& solver, StreamWrapper& out) {
     out << boost::format("saw %1% out of %2% state variables! ") % seen % all << '\n';
 }
 
-void writeModelDump(const Sat::SatSolver& solver, StreamWrapper& out) {
+void Encoding::writeModelDump(const SatSolver& solver, StreamWrapper& out) const {
+    const auto& stateTables = iteration.stateTables;
     for (size_t k = 0; k < stateTables.size(); ++k) {
-        const int rows = stateTableRows[k];
-        const int columns = stateTableColumns[k];
+        const int rows = iteration.stateTableRows[k];
+        const int columns = iteration.stateTableColumns[k];
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < columns; ++j) {
                 switch (solver.modelValue(stateTables[k][columns * i + j])) {
-                case Sat::Value::True:
+                case Value::True:
                     out << "*";
                     break;
-                case Sat::Value::False:
+                case Value::False:
                     out << " ";
                     break;
-                case Sat::Value::Undefined:
+                case Value::Undefined:
                     out << "?";
                     break;
                 }
@@ -78,55 +75,56 @@ void writeModelDump(const Sat::SatSolver& solver, StreamWrapper& out) {
     }
 }
 
-void readSubstitution(const Sat::SatSolver& solver, const Context& context,
-                      Substitution& substitution) {
+void Encoding::readSubstitution(const SatSolver& solver, Substitution& substitution) const {
     substitution.clear();
-    const int n = static_cast<int>(variableIndices.size());
+    const int n = numberOfVariables();
     for (int v = 0; v < n; ++v) {
         Word word;
-        const int positions = maxPadding[v];
+        const int positions = iteration.maxPadding[v];
         for (int p = 0; p < positions; ++p)
             for (int t = 0; t < sigmaSize; ++t)
-                if (solver.modelValue(letter(v, p, t)) == Sat::Value::True)
-                    word.append(context.findSymbol(index2Terminal[t]));
-        substitution[context.findSymbol(index2Varible[v])] = std::move(word);
+                if (solver.modelValue(letter(v, p, t)) == Value::True)
+                    word.append(index2Terminal[t]);
+        substitution[index2Varible[v]] = std::move(word);
     }
 }
 
+void Encoding::beginIteration(SatSolver& solver, int bound) {
+    iteration = Iteration();
+    iteration.globalMaxPadding = bound;
+    iteration.maxPadding.assign(static_cast<size_t>(numberOfVariables()), bound);
+    iteration.trueConst = solver.newVar();
+    solver.addClause(mkLit(iteration.trueConst));
+    iteration.falseConst = solver.newVar();
+    solver.addClause(~mkLit(iteration.falseConst));
+}
+
 template <bool B>
-Result iterate(unsigned long bound, const Context& context, Substitution& substitution,
-               Timing::Keeper& timings, std::ostream* diagnostics, IterationStatistics& stats) {
-    const int b = static_cast<int>(bound);
-    const int n = static_cast<int>(variableIndices.size());
+Result Encoding::iterate(unsigned long bound, Substitution& substitution,
+                         Solvers::Timing::Keeper& timings, std::ostream* diagnostics,
+                         IterationStatistics& stats) {
+    const int n = numberOfVariables();
     StreamWrapper out(diagnostics);
 
-    clear();
-    globalMaxPadding = b;
-    for (int v = 0; v < n; ++v)
-        maxPadding[v] = b;
-
-    Sat::SatSolver solver;
+    SatSolver solver;
     auto record = [&](Result result) {
         stats.variables = solver.nVars();
         stats.clauses = solver.nClauses();
         stats.result = result;
         return result;
     };
-    trueConst = solver.newVar();
-    solver.addClause(mkLit(trueConst));
-    falseConst = solver.newVar();
-    solver.addClause(~mkLit(falseConst));
+    beginIteration(solver, static_cast<int>(bound));
 
     for (size_t k = 0; k < input_equations_lhs.size(); ++k)
         sharpenBounds(input_equations_lhs[k], input_equations_rhs[k], out);
 
     const auto encodingStart = std::chrono::steady_clock::now();
     {
-        Timing::Timer encodingTimer(timings, "Encoding ");
-        index2Terminal[sigmaSize] = '_';
+        Solvers::Timing::Timer encodingTimer(timings, "Encoding ");
         if (out.enabled())
             for (int v = 0; v < n; ++v)
-                out << "bound for " << index2Varible[v] << ": " << maxPadding[v] << '\n';
+                out << "bound for " << index2Varible[v]->getRepr() << ": "
+                    << iteration.maxPadding[v] << '\n';
 
         addLetters(solver);
         addOneHotEncoding(solver);
@@ -154,43 +152,45 @@ Result iterate(unsigned long bound, const Context& context, Substitution& substi
     if (!solver.simplify())
         return record(Result::NoSolutionWithinBounds);
 
-    Sat::Value answer;
+    Value answer;
     const auto solvingStart = std::chrono::steady_clock::now();
     {
-        Timing::Timer solvingTimer(timings, "Solving");
+        Solvers::Timing::Timer solvingTimer(timings, "Solving");
         answer = solver.solve();
     }
     stats.solvingMilliseconds = millisecondsSince(solvingStart);
 
     if (out.enabled())
         writePropagationDump(solver, out);
-    if (answer != Sat::Value::True)
+    if (answer != Value::True)
         return record(Result::Undecided);
 
-    readSubstitution(solver, context, substitution);
+    readSubstitution(solver, substitution);
     if (out.enabled())
         writeModelDump(solver, out);
     return record(Result::HasSolution);
 }
 
-} // namespace
-
-void addLetters(Sat::SatSolver& solver) {
-    const int n = static_cast<int>(variableIndices.size());
+void Encoding::addLetters(SatSolver& solver) {
+    const int n = numberOfVariables();
     const int symbols = sigmaSize + 1;
+    iteration.constantsVars.resize(static_cast<size_t>(symbols) * symbols);
     for (int i = 0; i < symbols; ++i) {
         for (int j = 0; j < symbols; ++j) {
             const int var = solver.newVar();
-            constantsVars[std::make_pair(i, j)] = var;
+            iteration.constantsVars[static_cast<size_t>(i) * symbols + j] = var;
             solver.addClause(mkLit(var, i != j));
         }
     }
 
+    iteration.variableVars.resize(static_cast<size_t>(n));
     for (int v = 0; v < n; ++v) {
-        const int positions = maxPadding[v];
+        const int positions = iteration.maxPadding[v];
+        auto& letters = iteration.variableVars[v];
+        letters.resize(static_cast<size_t>(std::max(positions, 0)) * symbols);
         for (int p = 0; p < positions; ++p)
             for (int t = 0; t < symbols; ++t)
-                variableVars[std::make_pair(std::make_pair(v, p), t)] = solver.newVar();
+                letters[static_cast<size_t>(p) * symbols + t] = solver.newVar();
         LitVec clause;
         for (int p = 0; p + 1 < positions; ++p) {
             clause.clear();
@@ -203,7 +203,7 @@ void addLetters(Sat::SatSolver& solver) {
     LitVec clause;
     std::vector<Lit> position(symbols);
     for (int v = 0; v < n; ++v) {
-        const int positions = maxPadding[v];
+        const int positions = iteration.maxPadding[v];
         for (int p = 0; p < positions; ++p) {
             for (int t = 0; t < symbols; ++t)
                 position[t] = mkLit(letter(v, p, t));
@@ -223,51 +223,55 @@ void addLetters(Sat::SatSolver& solver) {
     }
 }
 
-void addOneHotEncoding(Sat::SatSolver& solver) {
-    const int n = static_cast<int>(variableIndices.size());
+void Encoding::addOneHotEncoding(SatSolver& solver) {
+    const int n = numberOfVariables();
+    auto& oneHotEncoding = iteration.oneHotEncoding;
+    oneHotEncoding.assign(static_cast<size_t>(n), {});
     LitVec list;
+    LitVec scratch;
     for (int v = 0; v < n; ++v) {
-        const int positions = maxPadding[v];
+        const int positions = iteration.maxPadding[v];
+        auto& lengths = oneHotEncoding[v];
         if (positions <= 0) {
             // Without letter variables the variable is empty.
-            oneHotEncoding[std::make_pair(v, 0)] = mkLit(trueConst);
+            lengths.push_back(mkLit(iteration.trueConst));
             continue;
         }
-        oneHotEncoding[std::make_pair(v, 0)] = mkLit(letter(v, 0, sigmaSize));
+        lengths.push_back(mkLit(letter(v, 0, sigmaSize)));
         for (int k = 1; k < positions; ++k) {
             const Lit y = mkLit(solver.newVar());
             list.clear();
             list.push(mkLit(letter(v, k, sigmaSize)));
             list.push(~mkLit(letter(v, k - 1, sigmaSize)));
-            reify_and(solver, y, list);
-            oneHotEncoding[std::make_pair(v, k)] = y;
+            reify_and(solver, y, list, scratch);
+            lengths.push_back(y);
         }
-        oneHotEncoding[std::make_pair(v, positions)] = ~mkLit(letter(v, positions - 1, sigmaSize));
+        lengths.push_back(~mkLit(letter(v, positions - 1, sigmaSize)));
     }
+    // A bound sharpened below 0 leaves the clause empty: no length is possible.
     for (int v = 0; v < n; ++v) {
-        const int positions = maxPadding[v];
+        const int positions = iteration.maxPadding[v];
         list.clear();
         for (int k = 0; k <= positions; ++k)
-            list.push(oneHotEncoding[std::make_pair(v, k)]);
+            list.push(oneHotEncoding[v][k]);
         solver.addClause(list);
     }
 }
 
 template <bool B>
-Result runSolver(unsigned long bound, const Context& context, Substitution& substitution,
-                 Timing::Keeper& timings, std::ostream* diagnostics) {
+Result Encoding::runSolver(unsigned long bound, Substitution& substitution,
+                           Solvers::Timing::Keeper& timings, std::ostream* diagnostics) {
     IterationStatistics stats{static_cast<int>(bound), 0, 0, 0.0, 0.0, Result::Undecided};
-    Result result = Sat::translateOutOfMemory(
-        [&] { return iterate<B>(bound, context, substitution, timings, diagnostics, stats); });
+    Result result = translateOutOfMemory(
+        [&] { return iterate<B>(bound, substitution, timings, diagnostics, stats); });
     iterationStatistics.push_back(stats);
     return result;
 }
 
-template Result runSolver<true>(unsigned long, const Context&, Substitution&, Timing::Keeper&,
-                                std::ostream*);
-template Result runSolver<false>(unsigned long, const Context&, Substitution&, Timing::Keeper&,
-                                 std::ostream*);
+template Result Encoding::runSolver<true>(unsigned long, Substitution&, Solvers::Timing::Keeper&,
+                                          std::ostream*);
+template Result Encoding::runSolver<false>(unsigned long, Substitution&, Solvers::Timing::Keeper&,
+                                           std::ostream*);
 
-} // namespace SatEncoding
-} // namespace Solvers
+} // namespace Sat
 } // namespace Words

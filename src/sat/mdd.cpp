@@ -11,11 +11,10 @@
 
 #include <boost/format.hpp>
 
-#include "sat/Main.h"
+#include "sat/encoding.h"
 
 namespace Words {
-namespace Solvers {
-namespace SatEncoding {
+namespace Sat {
 
 namespace {
 
@@ -24,22 +23,24 @@ namespace {
 __extension__ typedef __int128 Sum;
 using State = std::pair<int, Sum>; // (level, partial sum); the root is (-1, 0)
 
-int64_t coefficientOf(const std::map<int, int64_t>& coefficients, int variable) {
-    auto it = coefficients.find(variable);
-    return it == coefficients.end() ? 0 : it->second;
+int64_t coefficientOf(const std::vector<int64_t>& coefficients, int variable) {
+    return static_cast<size_t>(variable) < coefficients.size() ? coefficients[variable] : 0;
 }
 
 enum class Accept { Equal, AtMost };
 
+} // namespace
+
 // Builds the diagram; equation diagrams accept the sum == bound, constraint diagrams sum <= bound.
-bool addMdd(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients, int64_t bound,
-            Accept accept, StreamWrapper& out) {
-    const int n = static_cast<int>(variableIndices.size());
+bool Encoding::addMdd(SatSolver& solver, const std::vector<int64_t>& coefficients, int64_t bound,
+                      bool equal, StreamWrapper& out) {
+    const Accept accept = equal ? Accept::Equal : Accept::AtMost;
+    const int n = numberOfVariables();
     std::vector<Sum> c(n);
     std::vector<int> m(n);
     for (int j = 0; j < n; ++j) {
         c[j] = coefficientOf(coefficients, j);
-        m[j] = maxPadding[j];
+        m[j] = iteration.maxPadding[j];
     }
 
     const State root(-1, 0);
@@ -96,16 +97,21 @@ bool addMdd(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients, 
                 << '\n';
     }
 
-    std::map<State, Sat::Var> vars;
+    const auto& oneHotEncoding = iteration.oneHotEncoding;
+    auto oneHot = [&](int v, int k) -> const Lit* {
+        const auto& lengths = oneHotEncoding[v];
+        return k >= 0 && static_cast<size_t>(k) < lengths.size() ? &lengths[k] : nullptr;
+    };
+    std::map<State, Var> vars;
     for (const State& s : marked)
         vars[s] = solver.newVar(true);
-    solver.addClause(Sat::mkLit(vars[root]));
+    solver.addClause(mkLit(vars[root]));
     for (const State& s : accepting)
-        solver.addClause(Sat::mkLit(vars[s]));
+        solver.addClause(mkLit(vars[s]));
 
-    Sat::LitVec clause;
+    LitVec clause;
     for (const State& s : marked) {
-        const Sat::Lit self = Sat::mkLit(vars[s]);
+        const Lit self = mkLit(vars[s]);
         const int k = s.first + 1;
         if (k < n) {
             int markedSuccessors = 0;
@@ -113,15 +119,14 @@ bool addMdd(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients, 
             for (int l = 0; l <= m[k]; ++l) {
                 clause.clear();
                 clause.push(~self);
-                auto oneHot = oneHotEncoding.find(std::make_pair(k, l));
-                if (oneHot != oneHotEncoding.end())
-                    clause.push(~oneHot->second);
+                if (const Lit* length = oneHot(k, l))
+                    clause.push(~*length);
                 else
                     std::cout << "Cannot find oneHot for variable " << k << " and value " << l
                               << std::endl;
                 auto successor = vars.find(State(k, s.second + l * c[k]));
                 if (successor != vars.end()) {
-                    clause.push(Sat::mkLit(successor->second));
+                    clause.push(mkLit(successor->second));
                     ++markedSuccessors;
                     lastLength = l;
                 }
@@ -131,7 +136,7 @@ bool addMdd(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients, 
             if (markedSuccessors == 1) {
                 clause.clear();
                 clause.push(~self);
-                clause.push(oneHotEncoding[std::make_pair(k, lastLength)]);
+                clause.push(*oneHot(k, lastLength));
                 solver.addClause(clause);
             }
         } else {
@@ -142,58 +147,53 @@ bool addMdd(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients, 
     return true;
 }
 
-} // namespace
-
-void addLinearConstraint(const std::vector<std::pair<char, int64_t>>& terms, int64_t rhs) {
-    std::map<int, int64_t> coefficients;
+void Encoding::addLinearConstraint(const std::vector<std::pair<IEntry*, int64_t>>& terms,
+                                   int64_t rhs) {
+    std::vector<int64_t> coefficients;
     for (const auto& term : terms) {
-        auto it = variableIndices.find(term.first);
-        int index;
-        if (it != variableIndices.end()) {
-            index = it->second;
-        } else {
-            // A variable of no stored equation still needs positions, a level and a value, or
-            // its constraint would be dropped unmet.
-            index = static_cast<int>(variableIndices.size());
-            variableIndices[term.first] = index;
-            index2Varible[index] = term.first;
-        }
+        // A variable of no stored equation still needs positions, a level and a value, or its
+        // constraint would be dropped unmet.
+        const size_t index = static_cast<size_t>(numberVariable(term.first));
+        if (index >= coefficients.size())
+            coefficients.resize(index + 1, 0);
         coefficients[index] = term.second;
     }
     input_linears_lhs.push_back(std::move(coefficients));
     input_linears_rhs.push_back(rhs);
 }
 
-void getCoefficients(const std::string& lhs, const std::string& rhs,
-                     std::map<int, int>& coefficients, int& constant) {
-    for (char c : lhs) {
-        if (isTerminalChar(c))
+void Encoding::getCoefficients(const Side& lhs, const Side& rhs, std::map<int, int>& coefficients,
+                               int& constant) const {
+    for (IEntry* symbol : lhs) {
+        if (symbol->isVariable())
+            --coefficients[variableIndex(symbol)];
+        else
             ++constant;
-        else
-            --coefficients[variableIndices[c]];
     }
-    for (char c : rhs) {
-        if (isTerminalChar(c))
-            --constant;
+    for (IEntry* symbol : rhs) {
+        if (symbol->isVariable())
+            ++coefficients[variableIndex(symbol)];
         else
-            ++coefficients[variableIndices[c]];
+            --constant;
     }
 }
 
-bool addSizeEqualityConstraint(Sat::SatSolver& solver, const std::string& lhs,
-                               const std::string& rhs, StreamWrapper& out) {
+bool Encoding::addSizeEqualityConstraint(SatSolver& solver, const Side& lhs, const Side& rhs,
+                                         StreamWrapper& out) {
     std::map<int, int> coefficients;
     int constant = 0;
     getCoefficients(lhs, rhs, coefficients, constant);
-    return addMdd(solver, std::map<int, int64_t>(coefficients.begin(), coefficients.end()),
-                  constant, Accept::Equal, out);
+    std::vector<int64_t> dense(static_cast<size_t>(numberOfVariables()), 0);
+    for (const auto& entry : coefficients)
+        dense[static_cast<size_t>(entry.first)] = entry.second;
+    return addMdd(solver, dense, constant, true, out);
 }
 
-bool addLinearEqualityConstraint(Sat::SatSolver& solver, const std::map<int, int64_t>& coefficients,
-                                 int64_t rhs, StreamWrapper& out) {
-    return addMdd(solver, coefficients, rhs, Accept::AtMost, out);
+bool Encoding::addLinearEqualityConstraint(SatSolver& solver,
+                                           const std::vector<int64_t>& coefficients, int64_t rhs,
+                                           StreamWrapper& out) {
+    return addMdd(solver, coefficients, rhs, false, out);
 }
 
-} // namespace SatEncoding
-} // namespace Solvers
+} // namespace Sat
 } // namespace Words

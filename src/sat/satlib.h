@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-#include "solvers/solver.h"
+#include "solvers/out_of_memory.h"
 
 namespace Words {
 namespace Sat {
@@ -42,8 +42,8 @@ class SatSolver {
   public:
     // Building the clauses
     Var newVar(bool decision = true) { return solver.newVar(l_Undef, decision); }
-    bool addClause(Lit p) { return ++clauses, solver.addClause(p); }             // unit clause
-    bool addClause(const LitVec& ps) { return ++clauses, solver.addClause(ps); } //
+    bool addClause(Lit p) { return ++clauses, solver.addClause(p); } // unit clause
+    bool addClause(const LitVec& ps) { return ++clauses, solver.addClause(ps); }
     void setDecisionVar(Var v, bool decision) { solver.setDecisionVar(v, decision); }
 
     // Solving

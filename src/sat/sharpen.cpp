@@ -4,13 +4,12 @@
 // 0 bounds a * |v| by b, so |v| <= b / a. Every solution within the current bounds obeys this, so
 // lowering a bound loses none of them; smaller bounds mean fewer positions, literals and states.
 
-#include "sat/Main.h"
+#include "sat/encoding.h"
 
 namespace Words {
-namespace Solvers {
-namespace SatEncoding {
+namespace Sat {
 
-void sharpenBounds(const std::string& lhs, const std::string& rhs, StreamWrapper& out) {
+void Encoding::sharpenBounds(const Side& lhs, const Side& rhs, StreamWrapper& out) {
     std::map<int, int> coefficients;
     int constant = 0;
     getCoefficients(lhs, rhs, coefficients, constant);
@@ -18,7 +17,7 @@ void sharpenBounds(const std::string& lhs, const std::string& rhs, StreamWrapper
     if (out.enabled()) {
         out << "Got equation " << '\n';
         for (const auto& entry : coefficients)
-            out << entry.second << " * " << index2Varible[entry.first] << " ";
+            out << entry.second << " * " << index2Varible[entry.first]->getRepr() << " ";
         out << "= " << constant << '\n';
     }
 
@@ -30,17 +29,16 @@ void sharpenBounds(const std::string& lhs, const std::string& rhs, StreamWrapper
         for (const auto& other : coefficients) {
             const int d = other.second;
             if ((a < 0) != (d < 0))
-                b -= d * maxPadding[other.first];
+                b -= d * iteration.maxPadding[other.first];
         }
         const int quotient = b / a;
-        out << "c Can infer bound " << index2Varible[entry.first] << " <= " << b << "/" << a
-            << " = " << quotient << '\n';
-        int& bound = maxPadding[entry.first];
+        out << "c Can infer bound " << index2Varible[entry.first]->getRepr() << " <= " << b << "/"
+            << a << " = " << quotient << '\n';
+        int& bound = iteration.maxPadding[entry.first];
         if (quotient < bound)
             bound = quotient;
     }
 }
 
-} // namespace SatEncoding
-} // namespace Solvers
+} // namespace Sat
 } // namespace Words

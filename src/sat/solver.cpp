@@ -5,56 +5,61 @@
 
 #include "sat/solver.h"
 
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "sat/Main.h"
 #include "sat/satlib.h"
+#include "solvers/methods.h"
 #include "words/linconstraint.h"
 
 namespace Words {
-namespace Solvers {
-namespace SatEncoding {
+namespace Sat {
 
-template <bool B> Result Solver<B>::Solve(Options& options, MessageRelay& relay) {
-    return Sat::translateOutOfMemory([&] { return solve(options, relay); });
+using Solvers::Result;
+
+template <bool B> Result Solver<B>::Solve(Options& options, Solvers::MessageRelay& relay) {
+    return translateOutOfMemory([&] { return solve(options, relay); });
 }
 
-template <bool B> Result Solver<B>::solve(Options& options, MessageRelay& relay) {
-    iterationStatistics.clear();
+template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRelay& relay) {
+    statistics.clear();
     relay.pushMessage("SatSolver Ready");
     if (!options.context.conformsToConventions()) {
         relay.pushMessage("Context does not conform to Upper/Lower-case convention");
         return Result::Undecided;
     }
 
-    std::vector<std::string> lefts;
-    std::vector<std::string> rights;
+    Encoding encoding;
+    std::vector<Side> lefts;
+    std::vector<Side> rights;
+    IEntry* const epsilon = options.context.getEpsilon();
     IEntry* dummy = nullptr;
     long symbolCount = 0;
-    auto spell = [&](const Word& word) {
-        std::string text;
+    // The empty-word terminal stands for nothing, so it is left out of the stored sides.
+    auto side = [&](const Word& word) {
+        Side symbols;
+        symbols.reserve(word.characters());
         for (IEntry* entry : word) {
-            text.push_back(entry->repr);
+            if (entry == epsilon)
+                continue;
+            symbols.push_back(entry);
             if (!dummy && entry->isTerminal())
                 dummy = entry;
         }
         symbolCount += static_cast<long>(word.characters());
-        return text;
+        return symbols;
     };
     for (const Equation& equation : options.equations) {
-        lefts.push_back(spell(equation.lhs));
-        rights.push_back(spell(equation.rhs));
+        lefts.push_back(side(equation.lhs));
+        rights.push_back(side(equation.rhs));
     }
 
-    const Result setup = setupSolverMain(lefts, rights);
+    const Result setup = encoding.setupSolverMain(lefts, rights);
     // Equations that all hold still leave the length constraints to be met.
     if (setup != Result::Undecided &&
         !(setup == Result::HasSolution && !options.constraints.empty()))
         return setup;
 
-    clearLinears();
     for (const auto& constraint : options.constraints) {
         Constraints::LinearConstraint* linear = constraint->getLinconstraint();
         if (!linear) {
@@ -65,18 +70,16 @@ template <bool B> Result Solver<B>::solve(Options& options, MessageRelay& relay)
             relay.pushMessage("Missing Dummy Variable");
             return Result::Undecided;
         }
-        std::vector<std::pair<char, int64_t>> terms;
+        std::vector<std::pair<IEntry*, int64_t>> terms;
         for (const auto& term : linear->lhs)
-            terms.emplace_back(term.entry->repr, term.number);
-        addLinearConstraint(terms, linear->rhs);
+            terms.emplace_back(term.entry, term.number);
+        encoding.addLinearConstraint(terms, linear->rhs);
     }
     // Trimming may have removed every terminal; a constraint that asks for letters then needs one.
-    if (!input_linears_lhs.empty() && sigmaSize == 0) {
-        std::string letter(1, dummy->repr);
-        readSymbols(letter);
-    }
+    if (!encoding.input_linears_lhs.empty() && encoding.sigmaSize == 0)
+        encoding.readSymbols(Side{dummy});
 
-    Timing::Timer overall(timings, "Overall Solving Time");
+    Solvers::Timing::Timer overall(timings, "Overall Solving Time");
     int n = static_cast<int>(bound);
     if (n == 0)
         n = static_cast<int>(symbolCount);
@@ -85,15 +88,16 @@ template <bool B> Result Solver<B>::solve(Options& options, MessageRelay& relay)
     Result result = Result::Undecided;
     for (int i = 1; i <= n; ++i) {
         const auto lengthBound = static_cast<int>(static_cast<double>(i) * static_cast<double>(i));
-        result = runSolver<B>(lengthBound, options.context, substitution, timings,
-                              diagnosticsEnabled ? &diagnostics : nullptr);
+        result = encoding.runSolver<B>(lengthBound, substitution, timings,
+                                       diagnosticsEnabled ? &diagnostics : nullptr);
+        statistics.push_back(encoding.iterationStatistics.back());
         if (result == Result::HasSolution)
             break;
     }
     return result;
 }
 
-template <bool B> void Solver<B>::getResults(ResultGatherer& gatherer) {
+template <bool B> void Solver<B>::getResults(Solvers::ResultGatherer& gatherer) {
     gatherer.setSubstitution(substitution);
     gatherer.timingInfo(timings);
     if (diagnosticsEnabled)
@@ -103,14 +107,16 @@ template <bool B> void Solver<B>::getResults(ResultGatherer& gatherer) {
 template class Solver<true>;
 template class Solver<false>;
 
-} // namespace SatEncoding
+} // namespace Sat
 
-template <> std::unique_ptr<Solver> makeSolver<Types::SatGlucose>(uint64_t bound) {
-    return std::make_unique<SatEncoding::Solver<true>>(bound);
+namespace Solvers {
+
+std::unique_ptr<Solver> makeSatGlucose(uint64_t bound) {
+    return std::make_unique<Sat::Solver<true>>(bound);
 }
 
-template <> std::unique_ptr<Solver> makeSolver<Types::SatGlucoseOld>(uint64_t bound) {
-    return std::make_unique<SatEncoding::Solver<false>>(bound);
+std::unique_ptr<Solver> makeSatGlucoseOld(uint64_t bound) {
+    return std::make_unique<Sat::Solver<false>>(bound);
 }
 
 } // namespace Solvers

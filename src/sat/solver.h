@@ -1,44 +1,49 @@
 #ifndef WORDS_SAT_SOLVER_H
 #define WORDS_SAT_SOLVER_H
 
-#include <map>
-#include <sstream>
+// The SAT methods SatGlucose (new automaton) and SatGlucoseOld (old automaton).
 
+#include <sstream>
+#include <vector>
+
+#include "sat/encoding.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
 namespace Words {
-namespace Solvers {
-namespace SatEncoding {
+namespace Sat {
 
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than
 // i * i. Solver<true> encodes the equations with the new automaton, Solver<false> with the old.
-template <bool B> class Solver : public Words::Solvers::Solver {
+// Every solve builds its encoding state afresh, so solves never see each other.
+template <bool B> class Solver : public Solvers::Solver {
   public:
     explicit Solver(unsigned long bound) : bound(bound) {}
 
     // Solving
-    Result Solve(Options& options, MessageRelay& relay) override;
+    Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
     void enableDiagnosticOutput() override { diagnosticsEnabled = true; }
 
     // Reading state
-    void getResults(ResultGatherer& gatherer) override; // substitution, timings, diagnostics
+    void getResults(Solvers::ResultGatherer& gatherer) override; // substitution, timings, text
+    // What each iteration of the last solve cost, for measurements.
+    const std::vector<IterationStatistics>& iterationStatistics() const { return statistics; }
 
   private:
-    Result solve(Options& options, MessageRelay& relay);
+    Solvers::Result solve(Options& options, Solvers::MessageRelay& relay);
 
-    std::map<IEntry*, Word> substitution; // filled by the iteration that finds a model
-    std::stringstream diagnostics;        // all iterations' diagnostic text
-    bool diagnosticsEnabled = false;      //
-    Timing::Keeper timings;               //
-    unsigned long bound;                  // iterations; 0: the equations' symbol count
+    Substitution substitution;     // filled by the iteration that finds a model
+    std::stringstream diagnostics; // all iterations' diagnostic text
+    bool diagnosticsEnabled = false;
+    Solvers::Timing::Keeper timings;
+    std::vector<IterationStatistics> statistics; // of the last solve
+    unsigned long bound;                         // iterations; 0: the equations' symbol count
 };
 
 extern template class Solver<true>;
 extern template class Solver<false>;
 
-} // namespace SatEncoding
-} // namespace Solvers
+} // namespace Sat
 } // namespace Words
 
 #endif

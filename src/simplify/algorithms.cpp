@@ -1,7 +1,8 @@
+// Parikh images of words, of their prefixes and of their suffixes.
 #include "simplify/algorithms.h"
 
 namespace Words {
-namespace Algorithms {
+namespace Simplify {
 
 ParikhImage calculateParikh(const Word& w) {
     ParikhImage image;
@@ -40,5 +41,5 @@ int64_t countOf(const ParikhImage& image, IEntry* symbol) {
     return found == image.end() ? 0 : found->second;
 }
 
-} // namespace Algorithms
+} // namespace Simplify
 } // namespace Words

@@ -10,7 +10,7 @@
 #include "words/words.h"
 
 namespace Words {
-namespace Algorithms {
+namespace Simplify {
 
 // Symbol to count; an absent symbol counts 0.
 using ParikhImage = std::unordered_map<IEntry*, int64_t>;
@@ -24,7 +24,7 @@ void resetParikImage(ParikhImage& image); // every count 0, keys kept
 // The count of symbol in image, 0 when absent.
 int64_t countOf(const ParikhImage& image, IEntry* symbol);
 
-} // namespace Algorithms
+} // namespace Simplify
 } // namespace Words
 
 #endif

@@ -1,3 +1,4 @@
+// The equation reducers: cancelling, and the mismatch tests that prove an equation unsolvable.
 #include "simplify/reducers.h"
 
 #include <algorithm>
@@ -7,10 +8,7 @@
 #include "simplify/algorithms.h"
 
 namespace Words {
-namespace Solvers {
-
-using Algorithms::countOf;
-using Algorithms::ParikhImage;
+namespace Simplify {
 
 // Identical symbols at the front (or at the back) stand for identical words, so cancelling them
 // keeps exactly the solutions. Once the front has stopped at a mismatch, the back keeps one
@@ -106,8 +104,8 @@ SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&)
     if (eq.lhs.empty() || eq.rhs.empty() || eq.ctx == nullptr)
         return SimplifierResult::Unresolved;
     std::vector<ParikhImage> leftPrefix, leftSuffix, rightPrefix, rightSuffix;
-    Algorithms::calculateParikhMatrices(eq.lhs, leftPrefix, leftSuffix);
-    Algorithms::calculateParikhMatrices(eq.rhs, rightPrefix, rightSuffix);
+    calculateParikhMatrices(eq.lhs, leftPrefix, leftSuffix);
+    calculateParikhMatrices(eq.rhs, rightPrefix, rightSuffix);
     const ParikhImage& left = leftPrefix.back();
     const ParikhImage& right = rightPrefix.back();
     auto difference = [&](IEntry* x) { return countOf(left, x) - countOf(right, x); };
@@ -146,5 +144,5 @@ SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&)
     return SimplifierResult::Unresolved;
 }
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words

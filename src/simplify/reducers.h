@@ -9,7 +9,7 @@
 #include "words/words.h"
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 // Cancels the common prefix and the common suffix of the two words.
 class PreSuffixReducer : public Simplifier<Equation> {
@@ -35,7 +35,7 @@ class ParikhMatrixMismatch : public Simplifier<Equation> {
     SimplifierResult solverReduce(Equation& eq, Substitution& s) override;
 };
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words
 
 #endif

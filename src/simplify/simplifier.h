@@ -10,7 +10,7 @@
 #include "words/words.h"
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 // Callers compare the numbers.
 enum class SimplifierResult { Satisfied = 0, Unresolved = 1, Unsatisfiable = 2 };
@@ -50,8 +50,7 @@ template <class First, class Second, class T = Equation> class SequenceSimplifie
 template <class S, class T = Equation> class InnerSequenceSimplifier {
   public:
     static SimplifierResult innerSolverReduce(T& subject) {
-        static Substitution own; // one per instantiation, emptied before every use
-        own.clear();
+        Substitution own;
         S sequence;
         return sequence.solverReduce(subject, own);
     }
@@ -78,7 +77,7 @@ template <class S> class RunAllEq : public Simplifier<Options> {
     S sequence;
 };
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words
 
 #endif

@@ -1,9 +1,10 @@
+// Grounding the definitions the simplifiers found into a substitution without variables.
 #include "simplify/solution_check.h"
 
 #include <map>
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 namespace {
 
@@ -56,5 +57,5 @@ bool groundSubstitution(const Substitution& definitions, const Context& ctx, Sub
     return true;
 }
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words

@@ -12,7 +12,7 @@
 #include "words/words.h"
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 // Longest value grounding builds; definitions like X := YY, Y := ZZ grow exponentially.
 constexpr size_t maxGroundLength = size_t(1) << 20;
@@ -22,7 +22,7 @@ constexpr size_t maxGroundLength = size_t(1) << 20;
 // value would exceed maxGroundLength; ground is then left partly filled.
 bool groundSubstitution(const Substitution& definitions, const Context& ctx, Substitution& ground);
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words
 
 #endif

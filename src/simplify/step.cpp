@@ -1,10 +1,11 @@
+// The simplification step: both chains of simplifiers, the printed system and the verdict.
 #include "simplify/step.h"
 
 #include "simplify/solution_check.h"
 #include "words/linconstraint.h"
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 SimplifierResult simplifyProblem(Options& working, const Options& reference, Substitution& ground) {
     Substitution definitions;
@@ -26,7 +27,7 @@ SimplifierResult simplifyProblem(Options& working, const Options& reference, Sub
 }
 
 SimplificationOutcome runSimplifiers(Options& working, const Options& reference,
-                                     ResultGatherer& gatherer, std::ostream& out) {
+                                     Solvers::ResultGatherer& gatherer, std::ostream& out) {
     out << "Running Simplifiers" << std::endl;
     Substitution ground;
     SimplifierResult r = simplifyProblem(working, reference, ground);
@@ -50,5 +51,5 @@ SimplificationOutcome runSimplifiers(Options& working, const Options& reference,
     return SimplificationOutcome::Open;
 }
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words

@@ -9,11 +9,11 @@
 #include "simplify/reducers.h"
 #include "simplify/simplifier.h"
 #include "simplify/substitution_reasoning.h"
-#include "solvers/solver.h"
+#include "solvers/gatherer.h"
 #include "words/words.h"
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 // One pass over the equations: cancel, then look for mismatches.
 using FirstChain = RunAllEq<SequenceSimplifier<
@@ -38,9 +38,9 @@ enum class SimplificationOutcome {
 // The whole step, printed to out: "Running Simplifiers", the system after simplification and,
 // when solved, the substitution report (through gatherer). The caller prints the verdict.
 SimplificationOutcome runSimplifiers(Options& working, const Options& reference,
-                                     ResultGatherer& gatherer, std::ostream& out);
+                                     Solvers::ResultGatherer& gatherer, std::ostream& out);
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words
 
 #endif

@@ -1,9 +1,10 @@
+// Helpers of substitution reasoning: merging definitions, finding them, bounding growth.
 #include "simplify/substitution_reasoning.h"
 
 #include <algorithm>
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 bool mergeDefinition(Substitution& s, IEntry* var, const Word& word) {
     auto found = s.find(var);
@@ -55,5 +56,5 @@ size_t substitutedLength(const Word& w, IEntry* var, const Word& replacement) {
     return w.characters() - occurrences + occurrences * replacement.characters();
 }
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words

@@ -19,7 +19,7 @@
 #include "words/words.h"
 
 namespace Words {
-namespace Solvers {
+namespace Simplify {
 
 // Records var := word in s. A word with variables gives way to any later word; a word without
 // variables stays against one with variables. False when two words without variables differ.
@@ -115,7 +115,7 @@ template <class S> class SubstitutionReasoning {
     }
 };
 
-} // namespace Solvers
+} // namespace Simplify
 } // namespace Words
 
 #endif

@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "host/exit_status.h"
 #include "parser/parser.h"
 #include "smt/writer.h"
 #include "words/exceptions.h"
 
 namespace po = boost::program_options;
+using Words::Host::code;
+using Words::Host::ExitStatus;
 
 int main(int argc, char** argv) {
     po::options_description description("Options");
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
         po::notify(vm);
     } catch (const po::error& e) {
         std::cerr << e.what() << std::endl;
-        return 255;
+        return code(ExitStatus::UsageError);
     }
     const std::string configuration =
         vm.count("configuration") ? vm["configuration"].as<std::string>() : "";
@@ -39,11 +42,11 @@ int main(int argc, char** argv) {
         std::ifstream in(configuration); // a file that cannot be opened reads as empty input
         if (!Words::Parser::Create(in)->Parse(problem, std::cout)) {
             std::cerr << "Configuration Error" << std::endl;
-            return 1;
+            return code(ExitStatus::ConversionFailed);
         }
     } catch (const Words::WordException& e) {
         std::cerr << e.what() << std::endl;
-        return 255;
+        return code(ExitStatus::UsageError);
     }
 
     std::ofstream file;
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
         file.open(outputName);
         if (!file) {
             std::cerr << "Cannot open output file '" << outputName << "'" << std::endl;
-            return 1;
+            return code(ExitStatus::ConversionFailed);
         }
     }
     std::ostream& out = outputName.empty() ? std::cout : file;
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
             std::cerr << "Cannot write to standard output" << std::endl;
         else
             std::cerr << "Cannot write output file '" << outputName << "'" << std::endl;
-        return 1;
+        return code(ExitStatus::ConversionFailed);
     }
-    return 0;
+    return code(ExitStatus::ScriptWritten);
 }

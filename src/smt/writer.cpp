@@ -1,3 +1,4 @@
+// The SMT-LIB 2 writer of kelvane2smt.
 #include "smt/writer.h"
 
 #include <sstream>

@@ -1,6 +1,8 @@
 #ifndef WORDS_SMT_WRITER_H
 #define WORDS_SMT_WRITER_H
 
+// Writing a problem as an SMT-LIB 2 script.
+
 #include <ostream>
 
 #include "words/linconstraint.h"

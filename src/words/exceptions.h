@@ -1,6 +1,8 @@
 #ifndef WORDS_EXCEPTIONS_H
 #define WORDS_EXCEPTIONS_H
 
+// The exception type of the whole system.
+
 #include <stdexcept>
 #include <string>
 

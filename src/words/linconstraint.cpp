@@ -1,3 +1,4 @@
+// Building linear length constraints into their normal form, and printing them.
 #include "words/linconstraint.h"
 
 namespace Words {

@@ -1,6 +1,9 @@
 #ifndef WORDS_LINCONSTRAINT_H
 #define WORDS_LINCONSTRAINT_H
 
+// Linear length constraints: the normal form, sum of coefficient times length at most a bound,
+// and the builders the parser fills.
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,9 +30,9 @@ class LinearConstraint;
 class Constraint {
   public:
     virtual ~Constraint() = default;
-    virtual bool isLinear() { return false; }                        //
+    virtual bool isLinear() { return false; }
     virtual LinearConstraint* getLinconstraint() { return nullptr; } // null for other kinds
-    virtual std::ostream& output(std::ostream& os) const = 0;        //
+    virtual std::ostream& output(std::ostream& os) const = 0;
 };
 
 // The normal form: the sum over lhs of (number times length) is at most rhs.
@@ -51,8 +54,8 @@ class LinearConstraintBuilder {
     virtual std::shared_ptr<Constraint> makeConstraint() = 0; // from everything added so far
     virtual void addLHS(IEntry* entry, long n) = 0;           // n times the length of entry
     virtual void addLHS(long n) = 0;                          // the constant n
-    virtual void addRHS(IEntry* entry, long n) = 0;           //
-    virtual void addRHS(long n) = 0;                          //
+    virtual void addRHS(IEntry* entry, long n) = 0;
+    virtual void addRHS(long n) = 0;
 };
 
 // Orders symbols by kind, then by declaration, so that constraints print the same in every run

@@ -1,3 +1,4 @@
+// The whole-problem check of a substitution, exact in its arithmetic.
 #include "words/solution.h"
 
 #include "words/linconstraint.h"

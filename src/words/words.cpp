@@ -1,3 +1,4 @@
+// The word model's operations: declaring and finding symbols, substituting, printing.
 #include "words/words.h"
 
 #include <iostream>
@@ -15,30 +16,30 @@ Context::Context() : internals(std::make_shared<Internals>()) {
     addTerminal('_');
 }
 
-IEntry* Context::addVariable(char ch) {
-    auto found = internals->symbols.find(ch);
+IEntry* Context::addVariable(const std::string& name) {
+    auto found = internals->symbols.find(name);
     if (found != internals->symbols.end())
         return found->second;
-    auto* var = new Variable(internals->variables.size(), ch);
-    internals->variables.push_back(var);
-    internals->symbols[ch] = var;
-    return var;
+    auto var = std::make_unique<Variable>(internals->variables.size(), name);
+    internals->variables.push_back(var.get());
+    internals->symbols[name] = var.get();
+    return var.release();
 }
 
-IEntry* Context::addTerminal(char ch) {
-    auto found = internals->symbols.find(ch);
+IEntry* Context::addTerminal(const std::string& name, char32_t codePoint) {
+    auto found = internals->symbols.find(name);
     if (found != internals->symbols.end())
         return found->second;
-    auto* term = new Terminal(internals->terminals.size(), ch);
-    internals->terminals.push_back(term);
-    internals->symbols[ch] = term;
-    return term;
+    auto term = std::make_unique<Terminal>(internals->terminals.size(), name, codePoint);
+    internals->terminals.push_back(term.get());
+    internals->symbols[name] = term.get();
+    return term.release();
 }
 
-IEntry* Context::findSymbol(char ch) const {
-    auto found = internals->symbols.find(ch);
+IEntry* Context::findSymbol(const std::string& name) const {
+    auto found = internals->symbols.find(name);
     if (found == internals->symbols.end())
-        throw WordException(std::string("Symbol '") + ch + "' not in context");
+        throw WordException("Symbol '" + name + "' not in context");
     return found->second;
 }
 
@@ -46,20 +47,65 @@ IEntry* Context::getEpsilon() const {
     return internals->terminals[0];
 }
 
+namespace {
+
+bool isUpperCaseLetter(const std::string& name) {
+    return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
+}
+
+} // namespace
+
 bool Context::conformsToConventions() const {
     for (auto* v : internals->variables) {
-        if (v->getRepr() < 'A' || v->getRepr() > 'Z') {
+        if (v->getRepr().size() == 1 && !isUpperCaseLetter(v->getRepr())) {
             std::cerr << v->getRepr() << std::endl;
             return false;
         }
     }
     for (auto* t : internals->terminals) {
-        if (t->getRepr() >= 'A' && t->getRepr() <= 'Z') {
+        if (isUpperCaseLetter(t->getRepr())) {
             std::cerr << t->getRepr() << std::endl;
             return false;
         }
     }
     return true;
+}
+
+Options::Options(const Options& other)
+    : context(other.context), equations(other.equations), constraints(other.constraints) {
+    adoptEquations(&other.context);
+}
+
+Options::Options(Options&& other) noexcept
+    : context(std::move(other.context)), equations(std::move(other.equations)),
+      constraints(std::move(other.constraints)) {
+    adoptEquations(&other.context);
+}
+
+Options& Options::operator=(const Options& other) {
+    if (this != &other) {
+        context = other.context;
+        equations = other.equations;
+        constraints = other.constraints;
+        adoptEquations(&other.context);
+    }
+    return *this;
+}
+
+Options& Options::operator=(Options&& other) noexcept {
+    if (this != &other) {
+        context = std::move(other.context);
+        equations = std::move(other.equations);
+        constraints = std::move(other.constraints);
+        adoptEquations(&other.context);
+    }
+    return *this;
+}
+
+void Options::adoptEquations(const Context* previous) {
+    for (Equation& equation : equations)
+        if (equation.ctx == previous)
+            equation.ctx = &context;
 }
 
 bool Word::substitudeVariable(IEntry* const& var, const Word& replacement) {

@@ -1,11 +1,15 @@
 #ifndef WORDS_WORDS_H
 #define WORDS_WORDS_H
 
+// The word model: symbols and the context that owns them, words, equations, substitutions and
+// the parsed problem.
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -16,26 +20,27 @@ namespace Words {
 class Variable;
 class Terminal;
 
-// One symbol, named by one character. Symbols are compared by identity everywhere.
+// One symbol, named by a text of any length (one character in problem files). Symbols are
+// compared by identity everywhere.
 class IEntry {
   public:
-    IEntry(uint64_t index, char repr) : index(index), repr(repr) {}
+    IEntry(uint64_t index, std::string repr) : index(index), repr(std::move(repr)) {}
     IEntry(const IEntry&) = delete;
     IEntry& operator=(const IEntry&) = delete;
 
     virtual ~IEntry() = default;
     virtual uint64_t getIndex() { return index; }       // position among symbols of its kind
-    virtual bool isVariable() const { return false; }   //
-    virtual bool isTerminal() const { return false; }   //
+    virtual bool isVariable() const { return false; }
+    virtual bool isTerminal() const { return false; }
     virtual Variable* getVariable() { return nullptr; } // this as a variable, or null
     virtual Terminal* getTerminal() { return nullptr; } // this as a terminal, or null
     virtual const Variable* getVariable() const { return nullptr; }
     virtual const Terminal* getTerminal() const { return nullptr; }
 
-    char getRepr() const { return repr; } // the character that names the symbol
+    const std::string& getRepr() const { return repr; } // the name of the symbol
 
-    uint64_t index; // position among the symbols of its kind, in declaration order
-    char repr;      // the name of the symbol
+    uint64_t index;   // position among the symbols of its kind, in declaration order
+    std::string repr; // the name of the symbol, and how it is printed
 };
 
 class Variable : public IEntry {
@@ -46,15 +51,19 @@ class Variable : public IEntry {
     const Variable* getVariable() const override { return this; }
 };
 
+// A terminal stands for one letter, a Unicode code point.
 class Terminal : public IEntry {
   public:
-    using IEntry::IEntry;
+    Terminal(uint64_t index, std::string repr, char32_t codePoint)
+        : IEntry(index, std::move(repr)), codePoint(codePoint) {}
     bool isTerminal() const override { return true; }
     Terminal* getTerminal() override { return this; }
     const Terminal* getTerminal() const override { return this; }
     // False for every terminal, "_" included: the empty word is recognised by identity with
     // Context::getEpsilon().
     virtual bool isEpsilon() const { return false; }
+
+    char32_t codePoint; // the letter
 };
 
 // The alphabet of one problem. A handle: copies share one symbol table.
@@ -66,20 +75,25 @@ class Context {
         Internals& operator=(const Internals&) = delete;
         ~Internals();
 
-        std::unordered_map<char, IEntry*> symbols; // both kinds, one symbol per character
-        std::vector<Variable*> variables;          // element i has index i
-        std::vector<Terminal*> terminals;          // element i has index i; element 0 is "_"
+        std::unordered_map<std::string, IEntry*> symbols; // both kinds, one symbol per name
+        std::vector<Variable*> variables;                 // element i has index i
+        std::vector<Terminal*> terminals; // element i has index i; element 0 is "_"
     };
 
     Context(); // declares "_" as terminal 0
 
-    // Declaring symbols
-    IEntry* addVariable(char ch); // an existing symbol for ch wins, whatever its kind
-    IEntry* addTerminal(char ch); // likewise
+    // Declaring symbols; an existing symbol of that name wins, whatever its kind
+    IEntry* addVariable(const std::string& name);
+    IEntry* addTerminal(const std::string& name, char32_t codePoint);
+    IEntry* addVariable(char ch) { return addVariable(std::string(1, ch)); }
+    IEntry* addTerminal(char ch) { // the letter is the character itself
+        return addTerminal(std::string(1, ch), static_cast<unsigned char>(ch));
+    }
 
     // Reading state
-    IEntry* findSymbol(char ch) const; // throws WordException for an undeclared character
-    IEntry* getEpsilon() const;        // terminal 0, the empty word
+    IEntry* findSymbol(const std::string& name) const; // throws WordException when undeclared
+    IEntry* findSymbol(char ch) const { return findSymbol(std::string(1, ch)); }
+    IEntry* getEpsilon() const; // terminal 0, the empty word
     uint64_t nbVars() const { return internals->variables.size(); }
     uint64_t nbTerms() const { return internals->terminals.size(); } // "_" counted
     IEntry* getVariable(size_t i) const { return internals->variables[i]; }
@@ -87,8 +101,9 @@ class Context {
     const std::vector<Variable*>& getVariableAlphabet() const { return internals->variables; }
     const std::vector<Terminal*>& getTerminalAlphabet() const { return internals->terminals; }
 
-    // Whether variables are upper-case and terminals are not; reports the first offender on
-    // standard error.
+    // Whether the symbols named by one character follow the convention of problem files:
+    // variables are upper-case letters, terminals are not. Reports the first offender on standard
+    // error. Longer names, which problem files cannot declare, follow no convention.
     bool conformsToConventions() const;
 
     std::shared_ptr<Internals> internals;
@@ -153,11 +168,22 @@ namespace Constraints {
 class Constraint;
 }
 
-// The parsed problem.
+// The parsed problem. A copy's equations name the copy's own context, so that no equation
+// outlives the problem its context pointer leads to.
 struct Options {
+    Options() = default;
+    Options(const Options& other);
+    Options(Options&& other) noexcept;
+    Options& operator=(const Options& other);
+    Options& operator=(Options&& other) noexcept;
+    ~Options() = default;
+
     Context context;
     std::vector<Equation> equations;
     std::vector<std::shared_ptr<Constraints::Constraint>> constraints;
+
+  private:
+    void adoptEquations(const Context* previous); // equations naming previous now name context
 };
 
 } // namespace Words

@@ -47,7 +47,20 @@ struct Tally {
     size_t failures = 0;
 };
 
-const char* methods[] = {"SatGlucose", "SatGlucoseOld", "Reachability"};
+// Every method of the method table, with what its clause's number bounds.
+struct MethodEntry {
+    std::string keyword;
+    std::string meaning;
+};
+const MethodEntry methods[] = {
+#define METHOD(keyword, meaning) {#keyword, #meaning},
+#include "solvers/methods.def"
+#undef METHOD
+};
+
+// The number given to a method whose number bounds its search steps: enough for the generated
+// problems, small enough to stay within the test's time.
+const uint64_t searchSteps = 200000;
 const double peerWallSeconds = 20;
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -71,6 +84,7 @@ std::string show(const Gen::Assignment& a) {
 // One run of kelvane on the problem.
 struct KelvaneRun {
     std::string method;
+    std::string meaning; // of the number
     bool simplify = false;
     uint64_t number = 0;
     std::string file;
@@ -101,6 +115,9 @@ class Run {
     bool runAndRead(KelvaneRun& r);
     void settleTruth();
     void judge(const KelvaneRun& r);
+    // kelvane on kelvane2smt's script: its verdict against what is known, its model checked here
+    // and by z3.
+    void throughSmtlib();
     // A checked solution of the problem (with every length at most bound, when given) that
     // some peer finds for the script, or none.
     std::optional<Gen::Assignment> checkedPeerModel(const std::string& script,
@@ -286,10 +303,13 @@ bool Run::runAndRead(KelvaneRun& r) {
 }
 
 // The bound every variable's length kept in the last iteration. Under simplification the
-// iteration count derived from the problem is unknown; one iteration is certain.
-unsigned long lastBound(const KelvaneRun& r, const Gen::Problem& problem) {
-    if (r.method == "Reachability")
+// iteration count derived from the problem is unknown; one iteration is certain. A method whose
+// number bounds search steps has no length bound.
+std::optional<unsigned long> lastBound(const KelvaneRun& r, const Gen::Problem& problem) {
+    if (r.meaning == "LettersPerVariable")
         return static_cast<unsigned long>(r.number);
+    if (r.meaning != "Iterations")
+        return std::nullopt;
     unsigned long n = r.number;
     if (n == 0)
         n = r.simplify ? 1 : Gen::symbolCount(problem);
@@ -304,7 +324,13 @@ void Run::judge(const KelvaneRun& r) {
                      witness->source + ")",
                  r.file, &r.outcome);
     } else if (s == 10) {
-        unsigned long bound = lastBound(r, current->problem);
+        std::optional<unsigned long> length = lastBound(r, current->problem);
+        if (!length) {
+            fail(r.how() + " says no solution within bounds, but its number bounds no length", r.file,
+                 &r.outcome);
+            return;
+        }
+        unsigned long bound = *length;
         if (witness && Gen::longestValue(witness->assignment) <= bound) {
             fail(r.how() + " says no solution within the bound " + std::to_string(bound) +
                      ", but " + show(witness->assignment) + " is one (" + witness->source + ")",
@@ -333,23 +359,84 @@ void Run::problem(size_t index, const Gen::Generated& g) {
     writeFile(problemFile, Gen::render(g.problem, "SatGlucose", g.satNumber));
 
     std::vector<KelvaneRun> runs;
-    for (const char* method : methods) {
+    for (const MethodEntry& method : methods) {
         for (bool simplify : {false, true}) {
             KelvaneRun r;
-            r.method = method;
+            r.method = method.keyword;
+            r.meaning = method.meaning;
             r.simplify = simplify;
-            r.number = r.method == "Reachability" ? g.reachNumber : g.satNumber;
+            if (r.meaning == "LettersPerVariable")
+                r.number = g.reachNumber;
+            else if (r.meaning == "Iterations")
+                r.number = g.satNumber;
+            else
+                r.number = searchSteps;
             if (runAndRead(r))
                 runs.push_back(r);
         }
     }
-    if (convert())
+    if (convert()) {
         settleTruth();
+        throughSmtlib();
+    }
     for (const KelvaneRun& r : runs) {
         if (r.outcome.status == 1 && !witness && peersSayUnsat)
             continue; // agrees with the peers
         judge(r);
     }
+}
+
+void Run::throughSmtlib() {
+    const std::string path = scriptFile("kelvane", modelScript(script));
+    const Outcome o = run({settings.kelvane, path}, settings.timeout);
+    ++tally.runs;
+    const std::string how = "kelvane on the SMT-LIB script";
+    if (o.timedOut) {
+        fail(how + " ran past " + std::to_string(settings.timeout) + " s", path, &o);
+        return;
+    }
+    ++tally.statuses[o.signal != 0 ? -o.signal : o.status];
+    if (o.signal != 0) {
+        fail(how + " crashed", path, &o);
+        return;
+    }
+    const std::string first = o.out.substr(0, o.out.find('\n'));
+    const std::map<int, std::string> answers = {{0, "sat"}, {1, "unsat"}, {20, "unknown"}};
+    auto expected = answers.find(o.status);
+    if (o.status == 40 || o.status == 30)
+        return;
+    if (expected == answers.end() || first != expected->second) {
+        fail(how + ": the answer \"" + first + "\" does not match " + describe(o), path, &o);
+        return;
+    }
+    if (o.status == 1) {
+        if (witness)
+            fail(how + " says unsat, but " + show(witness->assignment) + " is one (" +
+                     witness->source + ")",
+                 path, &o);
+        return;
+    }
+    if (o.status != 0)
+        return;
+    Gen::Assignment model = readModel(o.out);
+    for (char v : current->problem.variables)
+        model.emplace(v, "");
+    const std::string wrong = Gen::violation(current->problem, model);
+    if (!wrong.empty()) {
+        fail(how + " gave a model that is no solution: " + wrong, path, &o);
+        return;
+    }
+    if (provedUnsat)
+        fail(how + " gave a checked model, but the construction says unsatisfiable", path, &o);
+    for (const Peer& peer : peers) {
+        if (peer.name != "z3")
+            continue;
+        const std::string fixed = scriptFile("kelvane-fixed", fixedScript(script, model));
+        if (ask(peer, fixed, peerWallSeconds) == Verdict::Unsat)
+            fail(how + " gave the model " + show(model) + ", which z3 rejects", path, &o);
+    }
+    if (!witness)
+        witness = Witness{model, how + ", checked"};
 }
 
 bool parseArguments(int argc, char** argv, Settings& s) {

@@ -140,8 +140,10 @@ inline Outcome solve(const Problem& problem, uint64_t bound,
         for (Words::IEntry* symbol : entry.second)
             if (!symbol->isTerminal() || symbol == options.context.getEpsilon())
                 outcome.fault = std::string("value with the symbol ") + symbol->repr;
-        values[entry.first->repr] =
-            SatTest::valueOf(gatherer.substitution, options.context, entry.first->repr);
+        // Problems written as text name every symbol by one character.
+        const char name = entry.first->repr[0];
+        values[static_cast<unsigned char>(name)] =
+            SatTest::valueOf(gatherer.substitution, options.context, name);
     }
     if (gatherer.substitution.size() != options.context.nbVars())
         outcome.fault = "not every variable has a value";

@@ -146,7 +146,7 @@ inline std::string valueOf(const Words::Substitution& s, const Words::Context& c
     std::string text;
     if (it != s.end())
         for (Words::IEntry* entry : it->second)
-            text.push_back(entry->repr);
+            text += entry->repr;
     return text;
 }
 
@@ -194,12 +194,13 @@ inline std::string checkSubstitution(const Problem& problem, const Words::Option
     Values values;
     for (const auto& entry : substitution) {
         if (!entry.first->isVariable())
-            return std::string("substitution for the terminal ") + entry.first->repr;
+            return "substitution for the terminal " + entry.first->repr;
         for (Words::IEntry* symbol : entry.second)
             if (!symbol->isTerminal() || symbol == options.context.getEpsilon() ||
                 problem.terminals.find(symbol->repr) == std::string::npos)
-                return std::string("value with the symbol ") + symbol->repr;
-        values[entry.first->repr] = valueOf(substitution, options.context, entry.first->repr);
+                return "value with the symbol " + symbol->repr;
+        values[static_cast<unsigned char>(entry.first->repr[0])] =
+            valueOf(substitution, options.context, entry.first->repr[0]);
     }
     if (!solves(problem, values)) {
         std::string text = "the substitution does not solve the problem:";

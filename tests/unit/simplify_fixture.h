@@ -15,9 +15,9 @@
 #include "words/words.h"
 
 // Short names for the three results, so that tables of cases read at a glance.
-constexpr Words::Solvers::SimplifierResult Sat = Words::Solvers::SimplifierResult::Satisfied;
-constexpr Words::Solvers::SimplifierResult Open = Words::Solvers::SimplifierResult::Unresolved;
-constexpr Words::Solvers::SimplifierResult Unsat = Words::Solvers::SimplifierResult::Unsatisfiable;
+constexpr Words::Simplify::SimplifierResult Sat = Words::Simplify::SimplifierResult::Satisfied;
+constexpr Words::Simplify::SimplifierResult Open = Words::Simplify::SimplifierResult::Unresolved;
+constexpr Words::Simplify::SimplifierResult Unsat = Words::Simplify::SimplifierResult::Unsatisfiable;
 
 struct TextProblem {
     TextProblem(const std::string& variables, const std::string& terminals) {
@@ -77,7 +77,7 @@ inline std::string show(const Words::Options& problem) {
 
 // Entries by name, so that the text does not depend on where the symbols were allocated.
 inline std::string show(const Words::Substitution& s) {
-    std::map<char, std::string> byName;
+    std::map<std::string, std::string> byName;
     for (const auto& [var, word] : s) {
         std::ostringstream os;
         os << word;

@@ -6,6 +6,7 @@
 #include "driver/commandline.h"
 
 using namespace Words;
+using namespace Words::Driver;
 
 namespace {
 

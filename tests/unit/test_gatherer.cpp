@@ -8,6 +8,7 @@
 #include "words/words.h"
 
 using namespace Words;
+using namespace Words::Driver;
 
 namespace {
 

@@ -92,8 +92,6 @@ TEST(Generator, SolverParserReadsTheSameProblem) {
         std::istringstream in(file);
         std::ostringstream messages;
         Words::Options options;
-        Words::mylineno = 1;
-        Words::column = 1;
         auto parser = Words::Parser::Create(in);
         auto solver = parser->Parse(options, messages);
         ASSERT_TRUE(solver) << file << messages.str();
@@ -116,7 +114,7 @@ TEST(Generator, SolverParserReadsTheSameProblem) {
                     int64_t sum = 0;
                     for (const auto& term : linear->lhs)
                         sum +=
-                            term.number * static_cast<int64_t>(a.at(term.entry->getRepr()).size());
+                            term.number * static_cast<int64_t>(a.at(term.entry->getRepr()[0]).size());
                     EXPECT_EQ(sum <= linear->rhs, Gen::holds(g.problem.constraints[k], a)) << file;
                 }
                 return false;

@@ -75,7 +75,7 @@ TEST_P(NormalForm, StoresSumAtMostBound) {
     for (size_t i = 0; i < lin->lhs.size(); ++i) {
         EXPECT_TRUE(lin->lhs[i].entry->isVariable());
         EXPECT_NE(lin->lhs[i].number, 0);
-        EXPECT_TRUE(stored.emplace(lin->lhs[i].entry->repr, lin->lhs[i].number).second)
+        EXPECT_TRUE(stored.emplace(lin->lhs[i].entry->repr[0], lin->lhs[i].number).second)
             << "one term per variable";
         if (i > 0) {
             EXPECT_TRUE(std::less<IEntry*>()(lin->lhs[i - 1].entry, lin->lhs[i].entry))
@@ -89,7 +89,7 @@ TEST_P(NormalForm, StoresSumAtMostBound) {
     std::string expected;
     for (const auto& term : lin->lhs)
         expected +=
-            std::to_string(param.coefficients.at(term.entry->repr)) + "*" + term.entry->repr + " ";
+            std::to_string(param.coefficients.at(term.entry->repr[0])) + "*" + term.entry->repr + " ";
     expected += " <= " + std::to_string(param.bound);
     std::ostringstream os;
     EXPECT_EQ(&made->output(os), &os);

@@ -370,8 +370,8 @@ TEST(NielsenRandom, GeneratedProblemsAgreeWithTheirKind) {
             for (const auto& [var, word] : gatherer.substitution) {
                 std::string value;
                 for (Words::IEntry* e : word)
-                    value.push_back(e->repr);
-                a[var->repr] = value;
+                    value += e->repr;
+                a[var->repr[0]] = value;
             }
             EXPECT_EQ(Gen::violation(g.problem, a), "");
         }

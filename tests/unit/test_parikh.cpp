@@ -4,14 +4,14 @@
 #include "simplify_fixture.h"
 
 using namespace Words;
-using Algorithms::ParikhImage;
+using Simplify::ParikhImage;
 
 namespace {
 
 // Counts of a and b, in that order, for comparing whole images at a glance.
 std::pair<int64_t, int64_t> ab(const ParikhImage& image, TextProblem& p) {
     EXPECT_EQ(image.size(), 2u) << "every image has every symbol of the word as a key";
-    return {Algorithms::countOf(image, p.symbol('a')), Algorithms::countOf(image, p.symbol('b'))};
+    return {Simplify::countOf(image, p.symbol('a')), Simplify::countOf(image, p.symbol('b'))};
 }
 
 } // namespace
@@ -19,7 +19,7 @@ std::pair<int64_t, int64_t> ab(const ParikhImage& image, TextProblem& p) {
 TEST(ParikhImages, PrefixAndSuffixImagesOfAba) {
     TextProblem p("X", "ab");
     std::vector<ParikhImage> prefix(5), suffix; // surplus images are dropped
-    Algorithms::calculateParikhMatrices(p.word("aba"), prefix, suffix);
+    Simplify::calculateParikhMatrices(p.word("aba"), prefix, suffix);
     ASSERT_EQ(prefix.size(), 3u);
     ASSERT_EQ(suffix.size(), 3u);
     using Counts = std::pair<int64_t, int64_t>;
@@ -33,13 +33,13 @@ TEST(ParikhImages, PrefixAndSuffixImagesOfAba) {
 
 TEST(ParikhImages, WholeWordCountsAndReset) {
     TextProblem p("X", "ab");
-    ParikhImage image = Algorithms::calculateParikh(p.word("XabXX"));
+    ParikhImage image = Simplify::calculateParikh(p.word("XabXX"));
     EXPECT_EQ(image.size(), 3u);
-    EXPECT_EQ(Algorithms::countOf(image, p.symbol('X')), 3);
-    EXPECT_EQ(Algorithms::countOf(image, p.symbol('a')), 1);
-    EXPECT_EQ(Algorithms::countOf(image, p.options.context.getEpsilon()), 0);
+    EXPECT_EQ(Simplify::countOf(image, p.symbol('X')), 3);
+    EXPECT_EQ(Simplify::countOf(image, p.symbol('a')), 1);
+    EXPECT_EQ(Simplify::countOf(image, p.options.context.getEpsilon()), 0);
 
-    Algorithms::resetParikImage(image);
+    Simplify::resetParikImage(image);
     EXPECT_EQ(image.size(), 3u);
     for (const auto& entry : image)
         EXPECT_EQ(entry.second, 0);
@@ -48,8 +48,8 @@ TEST(ParikhImages, WholeWordCountsAndReset) {
 TEST(ParikhImages, EmptyWordGivesNoImages) {
     TextProblem p("X", "ab");
     std::vector<ParikhImage> prefix(2), suffix(2);
-    Algorithms::calculateParikhMatrices(Word(), prefix, suffix);
+    Simplify::calculateParikhMatrices(Word(), prefix, suffix);
     EXPECT_TRUE(prefix.empty());
     EXPECT_TRUE(suffix.empty());
-    EXPECT_TRUE(Algorithms::calculateParikh(Word()).empty());
+    EXPECT_TRUE(Simplify::calculateParikh(Word()).empty());
 }

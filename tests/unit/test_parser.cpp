@@ -10,20 +10,17 @@
 #include <typeinfo>
 
 #include "parser/parser.h"
-#include "solvers/solver.h"
+#include "solvers/methods.h"
 #include "stream_capture.h"
 #include "words/linconstraint.h"
 
 using namespace Words;
-using Solvers::Types;
 
 namespace {
 
-// One run of the parser over a text, from a fresh position count.
+// One run of the parser over a text.
 struct Parsed {
     explicit Parsed(const std::string& input) {
-        mylineno = 1;
-        column = 1;
         std::istringstream in(input);
         StreamCapture out(std::cout);
         std::ostringstream msgs;
@@ -70,16 +67,16 @@ StoredConstraint stored(const std::shared_ptr<Constraints::Constraint>& c) {
     StoredConstraint s;
     auto* lin = c->getLinconstraint();
     for (const auto& term : lin->lhs)
-        s.terms[term.entry->repr] = term.number;
+        s.terms[term.entry->repr[0]] = term.number;
     s.bound = lin->rhs;
     return s;
 }
 
-// Whether the parser asked the factory entry of the method T for this solver.
-template <Types T> bool madeBy(const std::unique_ptr<Solvers::Solver>& solver) {
+// Whether the parser asked the factory entry of the method with that keyword for this solver.
+bool madeBy(const char* keyword, const std::unique_ptr<Solvers::Solver>& solver) {
     if (!solver)
         return false;
-    auto reference = Solvers::makeSolver<T>(0);
+    auto reference = Solvers::makeSolver(keyword, 0);
     const Solvers::Solver& made = *solver;
     const Solvers::Solver& expected = *reference;
     return typeid(made) == typeid(expected);
@@ -96,7 +93,7 @@ TEST(Parser, CompleteProblem) {
              "SatGlucose(10)\n");
     EXPECT_EQ(p.messages, "");
     EXPECT_EQ(p.echoed, "");
-    EXPECT_TRUE(madeBy<Types::SatGlucose>(p.solver));
+    EXPECT_TRUE(madeBy("SatGlucose", p.solver));
 
     const Context& ctx = p.options.context;
     EXPECT_EQ(alphabet(ctx), "XY/_ab");
@@ -130,9 +127,9 @@ TEST(Parser, EachSolverKeywordReachesItsFactoryEntry) {
     Parsed sat(header + std::string("SatGlucose(10)") + tail);
     Parsed old(header + std::string("SatGlucoseOld  (\n4294967297\n)\n") + tail);
     Parsed reach(header + std::string("Reachability\t(0)") + tail);
-    EXPECT_TRUE(madeBy<Types::SatGlucose>(sat.solver));
-    EXPECT_TRUE(madeBy<Types::SatGlucoseOld>(old.solver));
-    EXPECT_TRUE(madeBy<Types::Reachability>(reach.solver));
+    EXPECT_TRUE(madeBy("SatGlucose", sat.solver));
+    EXPECT_TRUE(madeBy("SatGlucoseOld", old.solver));
+    EXPECT_TRUE(madeBy("Reachability", reach.solver));
     for (const Parsed* p : {&sat, &old, &reach}) {
         EXPECT_EQ(p->messages, "");
         EXPECT_TRUE(p->options.equations.empty());
@@ -338,8 +335,6 @@ TEST(Parser, UndeclaredSymbolReachesTheCaller) {
 }
 
 TEST(Parser, UndeclaredSymbolLeavesTheEquationPartlyBuilt) {
-    mylineno = 1;
-    column = 1;
     std::istringstream in(std::string(header) + "Equation: XY = aXcY\nSatGlucose(1)");
     std::ostringstream msgs;
     Options options;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "solvers/reach_solver.h"
+#include "reach/solver.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
@@ -53,7 +53,7 @@ std::string show(const Solvers::Solver& solver, const Context& ctx) {
             continue;
         std::ostringstream word;
         word << value->second;
-        text += (text.empty() ? "" : " ") + std::string(1, var->getRepr()) + "=" + word.str();
+        text += (text.empty() ? "" : " ") + var->getRepr() + "=" + word.str();
     }
     return text;
 }
@@ -169,7 +169,7 @@ TEST(ReachSolver, BoundsTooLargeForMemoryRunOutOfMemory) {
     // 2^61 slots of 8 bytes make 2^64 bytes, which wraps to 0 in 64 bits.
     for (uint64_t bound : {uint64_t(1) << 61, uint64_t(1) << 59, (uint64_t(1) << 40) + 1}) {
         Problem p("Variables {XY} Terminals {ab} Equation: X = Y Reachability(1)");
-        auto solver = Solvers::makeSolver<Solvers::Types::Reachability>(bound);
+        auto solver = Solvers::makeSolver("Reachability", bound);
         SilentRelay relay;
         EXPECT_THROW(solver->Solve(p.options, relay), Solvers::OutOfMemoryException) << bound;
     }
@@ -253,7 +253,7 @@ TEST(ReachSolver, HandsOverTheSubstitutionThenEmptyTimingsAndNoDiagnostics) {
 
 TEST(ReachSolver, TheFactoryStoresTheBoundUnchanged) {
     for (uint64_t bound : {uint64_t(0), uint64_t(7), ~uint64_t(0)}) {
-        auto solver = Solvers::makeSolver<Solvers::Types::Reachability>(bound);
+        auto solver = Solvers::makeSolver("Reachability", bound);
         auto* reach = dynamic_cast<Reach::Solver*>(solver.get());
         ASSERT_NE(reach, nullptr);
         EXPECT_EQ(reach->getBound(), bound);

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "solvers/reach_passed.h"
-#include "solvers/reach_state.h"
-#include "solvers/reach_store.h"
+#include "reach/passed.h"
+#include "reach/state.h"
+#include "reach/store.h"
 #include "words/words.h"
 
 using namespace Words;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "solvers/reach_passed.h"
-#include "solvers/reach_succ.h"
+#include "reach/passed.h"
+#include "reach/succ.h"
 #include "words/words.h"
 
 using namespace Words;
@@ -41,7 +41,7 @@ struct Search {
             text += std::string(" ") + var->getRepr() + "[";
             const auto* node = s.values[var->getIndex()];
             for (uint64_t i = 0; i < node->length; ++i)
-                text += node->entries[i] ? node->entries[i]->getRepr() : '.';
+                text += node->entries[i] ? node->entries[i]->getRepr() : std::string(".");
             text += "]";
         }
         return text;

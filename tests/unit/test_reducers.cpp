@@ -7,7 +7,7 @@
 #include "simplify_fixture.h"
 
 using namespace Words;
-using namespace Words::Solvers;
+using namespace Words::Simplify;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "sat_problems.h"
 #include "simplify/step.h"
-#include "solvers/solver.h"
+#include "solvers/methods.h"
 
 using namespace Words;
 using SatTest::checkSubstitution;
@@ -222,24 +222,24 @@ Claim claimOf(Result r) {
 // Runs the simplifiers on a copy of the problem and then, when they leave it open, the solver on
 // what they left. Every answer is checked against the problem as written, and no claim may
 // contradict the claim of the solver alone.
-template <Solvers::Types T>
-void checkWithSimplification(const Problem& problem, int iterations, Claim withoutSimplifying) {
+void checkWithSimplification(const char* method, const Problem& problem, int iterations,
+                             Claim withoutSimplifying) {
     Options working;
     SatTest::build(problem, working);
     const Options reference = working;
     Substitution ground;
     Claim claim = Claim::Open;
-    switch (Solvers::simplifyProblem(working, reference, ground)) {
-    case Solvers::SimplifierResult::Satisfied:
+    switch (Simplify::simplifyProblem(working, reference, ground)) {
+    case Simplify::SimplifierResult::Satisfied:
         claim = Claim::Solvable;
         EXPECT_EQ(checkSubstitution(problem, reference, ground), "") << "from the simplifiers";
         break;
-    case Solvers::SimplifierResult::Unsatisfiable:
+    case Simplify::SimplifierResult::Unsatisfiable:
         claim = Claim::Unsolvable;
         EXPECT_FALSE(bruteForce(problem, 4)) << "the simplifiers said unsatisfiable";
         break;
-    case Solvers::SimplifierResult::Unresolved: {
-        auto solver = Solvers::makeSolver<T>(iterations);
+    case Simplify::SimplifierResult::Unresolved: {
+        auto solver = Solvers::makeSolver(method, iterations);
         SatTest::RecordingRelay relay;
         const Result result = solver->Solve(working, relay);
         claim = claimOf(result);
@@ -259,7 +259,7 @@ void checkWithSimplification(const Problem& problem, int iterations, Claim witho
     }
 }
 
-template <Solvers::Types T> void compareWithBruteForce(const char* method) {
+void compareWithBruteForce(const char* method) {
     Generator generator(20240517);
     int solved = 0;
     for (int round = 0; round < 600; ++round) {
@@ -274,14 +274,14 @@ template <Solvers::Types T> void compareWithBruteForce(const char* method) {
 
         Options options;
         SatTest::build(problem, options);
-        auto solver = Solvers::makeSolver<T>(iterations);
+        auto solver = Solvers::makeSolver(method, iterations);
         SatTest::RecordingRelay relay;
         const Result result = solver->Solve(options, relay);
         SCOPED_TRACE(context + "answer " + resultName(result));
         ASSERT_FALSE(relay.messages.empty());
         EXPECT_EQ(relay.messages[0], "SatSolver Ready");
 
-        checkWithSimplification<T>(problem, iterations, claimOf(result));
+        checkWithSimplification(method, problem, iterations, claimOf(result));
         if (!problem.constraints.empty() && !anyTerminal(problem)) {
             // Without a terminal in any equation the method gives up on length constraints.
             EXPECT_EQ(result, Result::Undecided);
@@ -313,9 +313,9 @@ template <Solvers::Types T> void compareWithBruteForce(const char* method) {
 } // namespace
 
 TEST(SatDifferential, NewEncodingAgreesWithBruteForce) {
-    compareWithBruteForce<Solvers::Types::SatGlucose>("SatGlucose");
+    compareWithBruteForce("SatGlucose");
 }
 
 TEST(SatDifferential, OldEncodingAgreesWithBruteForce) {
-    compareWithBruteForce<Solvers::Types::SatGlucoseOld>("SatGlucoseOld");
+    compareWithBruteForce("SatGlucoseOld");
 }

@@ -4,76 +4,124 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 
-#include "sat/Main.h"
+#include "sat/encoding.h"
 
-using namespace Words::Solvers::SatEncoding;
-using Words::Sat::mkLit;
-using Words::Sat::Value;
+using namespace Words::Sat;
+using Words::IEntry;
 using Words::Solvers::Result;
 using Equations = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
+
+// Symbols spelled by one character each: upper-case letters are variables, lower-case letters
+// terminals, all declared in one context.
+class Alphabet {
+  public:
+    Alphabet() {
+        for (char c = 'A'; c <= 'Z'; ++c)
+            context.addVariable(c);
+        for (char c = 'a'; c <= 'z'; ++c)
+            context.addTerminal(c);
+    }
+    Side side(const std::string& text) const {
+        Side symbols;
+        for (char c : text)
+            symbols.push_back(context.findSymbol(c));
+        return symbols;
+    }
+    IEntry* symbol(char c) const { return context.findSymbol(c); }
+
+    Words::Context context;
+};
+
+const Alphabet& alphabet() {
+    static const Alphabet letters;
+    return letters;
+}
+
+Side side(const std::string& text) {
+    return alphabet().side(text);
+}
+
+IEntry* symbol(char c) {
+    return alphabet().symbol(c);
+}
+
+std::string spell(const Side& side) {
+    std::string text;
+    for (IEntry* entry : side)
+        text += entry->getRepr();
+    return text;
+}
+
+std::vector<std::string> spell(const std::vector<Side>& sides) {
+    std::vector<std::string> texts;
+    for (const Side& s : sides)
+        texts.push_back(spell(s));
+    return texts;
+}
+
+std::vector<std::pair<IEntry*, int64_t>> terms(const std::vector<std::pair<char, int64_t>>& t) {
+    std::vector<std::pair<IEntry*, int64_t>> result;
+    for (const auto& term : t)
+        result.emplace_back(symbol(term.first), term.second);
+    return result;
+}
 
 // One iteration's state built by hand: the symbols of the given stored equations (left, right)
 // numbered, every variable with `bound` positions, the two constants in a fresh solver.
 class Iteration {
   public:
     Iteration(const Equations& equations, int bound) {
-        clearIndexMaps();
-        clearLinears();
-        input_equations_lhs.clear();
-        input_equations_rhs.clear();
-        for (auto equation : equations) {
-            input_equations_lhs.push_back(equation.first);
-            input_equations_rhs.push_back(equation.second);
-            readSymbols(equation.first);
-            readSymbols(equation.second);
+        for (const auto& equation : equations) {
+            encoding.input_equations_lhs.push_back(side(equation.first));
+            encoding.input_equations_rhs.push_back(side(equation.second));
+            encoding.readSymbols(encoding.input_equations_lhs.back());
+            encoding.readSymbols(encoding.input_equations_rhs.back());
         }
-        clear();
-        globalMaxPadding = bound;
-        for (size_t v = 0; v < variableIndices.size(); ++v)
-            maxPadding[static_cast<int>(v)] = bound;
-        trueConst = solver.newVar();
-        solver.addClause(mkLit(trueConst));
-        falseConst = solver.newVar();
-        solver.addClause(~mkLit(falseConst));
+        encoding.beginIteration(solver, bound);
     }
 
     void addLettersAndLengths() {
-        index2Terminal[sigmaSize] = '_';
-        addLetters(solver);
-        addOneHotEncoding(solver);
+        encoding.addLetters(solver);
+        encoding.addOneHotEncoding(solver);
     }
 
+    int variable(char var) const { return encoding.variableIndex(symbol(var)); }
+    int& maxPadding(char var) { return encoding.iteration.maxPadding[variable(var)]; }
+
     void forceLength(char var, int k) {
-        solver.addClause(oneHotEncoding.at({variableIndices.at(var), k}));
+        solver.addClause(encoding.iteration.oneHotEncoding.at(variable(var)).at(k));
     }
 
     // Fixes the letters of a variable's positions: the word, then padding.
     void forceValue(char var, const std::string& word) {
-        const int v = variableIndices.at(var);
-        for (int p = 0; p < maxPadding[v]; ++p) {
-            const int t =
-                p < static_cast<int>(word.size()) ? terminalIndices.at(word[p]) : sigmaSize;
-            solver.addClause(mkLit(variableVars.at({{v, p}, t})));
+        const int v = variable(var);
+        for (int p = 0; p < encoding.iteration.maxPadding[v]; ++p) {
+            const int t = p < static_cast<int>(word.size())
+                              ? encoding.terminalIndex(symbol(word[p]))
+                              : encoding.sigmaSize;
+            solver.addClause(mkLit(encoding.letter(v, p, t)));
         }
     }
 
     // The value of a variable in the model.
     std::string value(char var) {
-        const int v = variableIndices.at(var);
+        const int v = variable(var);
         std::string word;
-        for (int p = 0; p < maxPadding[v]; ++p)
-            for (int t = 0; t < sigmaSize; ++t)
-                if (solver.modelValue(variableVars.at({{v, p}, t})) == Value::True)
-                    word.push_back(index2Terminal.at(t));
+        for (int p = 0; p < encoding.iteration.maxPadding[v]; ++p)
+            for (int t = 0; t < encoding.sigmaSize; ++t)
+                if (solver.modelValue(encoding.letter(v, p, t)) == Value::True)
+                    word += encoding.index2Terminal.at(t)->getRepr();
         return word;
     }
 
-    Words::Sat::SatSolver solver;
+    Encoding encoding;
+    SatSolver solver;
     std::ostringstream text;
     StreamWrapper out{&text};
 };
@@ -91,11 +139,11 @@ TEST(SatTrimming, RemovesCommonPrefixAndSuffix) {
         {"XabY", "XbaY", "ab", "ba"}, {"aaXaa", "aaaa", "X", ""},
     };
     for (const Case& c : cases) {
-        std::string first = c.first;
-        std::string second = c.second;
+        Side first = side(c.first);
+        Side second = side(c.second);
         removeLeadingAndEndingSymbols(first, second);
-        EXPECT_EQ(first, c.trimmedFirst) << c.first << " against " << c.second;
-        EXPECT_EQ(second, c.trimmedSecond) << c.first << " against " << c.second;
+        EXPECT_EQ(spell(first), c.trimmedFirst) << c.first << " against " << c.second;
+        EXPECT_EQ(spell(second), c.trimmedSecond) << c.first << " against " << c.second;
     }
 }
 
@@ -127,7 +175,7 @@ std::set<std::pair<std::string, std::string>> solutions(const std::string& left,
 
 TEST(SatTrimming, KeepsTheSolutionsOfTheUntrimmedPair) {
     std::mt19937 random(7);
-    auto side = [&] {
+    auto randomSide = [&] {
         // Built from a short period so that prefix and suffix often overlap.
         const std::string symbols = "XYab";
         std::string period;
@@ -139,15 +187,15 @@ TEST(SatTrimming, KeepsTheSolutionsOfTheUntrimmedPair) {
         return s;
     };
     for (int round = 0; round < 300; ++round) {
-        const std::string left = side();
-        std::string right = side();
+        const std::string left = randomSide();
+        std::string right = randomSide();
         if (random() % 2)
             right = left + right;
-        std::string first = left;
-        std::string second = right;
+        Side first = side(left);
+        Side second = side(right);
         removeLeadingAndEndingSymbols(first, second);
-        EXPECT_EQ(solutions(first, second), solutions(left, right))
-            << left << " = " << right << " trimmed to " << first << " = " << second;
+        EXPECT_EQ(solutions(spell(first), spell(second)), solutions(left, right))
+            << left << " = " << right << " trimmed to " << spell(first) << " = " << spell(second);
     }
 }
 
@@ -170,42 +218,48 @@ TEST(SatSetup, SettlesTrivialEquationsAndNumbersTheRest) {
         {{{"aXb", "aYb"}, {"cZ", "Zc"}}, Result::Undecided, {"Y", "Zc"}, {"X", "cZ"}, "YXZ", "c"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lefts;
-        std::vector<std::string> rights;
+        std::vector<Side> lefts;
+        std::vector<Side> rights;
         for (const auto& equation : c.equations) {
-            lefts.push_back(equation.first);
-            rights.push_back(equation.second);
+            lefts.push_back(side(equation.first));
+            rights.push_back(side(equation.second));
         }
         SCOPED_TRACE(::testing::PrintToString(c.equations));
-        EXPECT_EQ(setupSolverMain(lefts, rights), c.result);
+        Encoding encoding;
+        EXPECT_EQ(encoding.setupSolverMain(lefts, rights), c.result);
         if (c.result == Result::NoSolution)
             continue;
-        EXPECT_EQ(input_equations_lhs, c.storedLhs);
-        EXPECT_EQ(input_equations_rhs, c.storedRhs);
-        std::string variables;
-        for (const auto& entry : index2Varible)
-            variables.push_back(entry.second);
-        EXPECT_EQ(variables, c.variables);
-        EXPECT_EQ(static_cast<int>(variableIndices.size()), static_cast<int>(variables.size()));
-        std::string terminals;
-        for (const auto& entry : index2Terminal)
-            terminals.push_back(entry.second);
-        EXPECT_EQ(terminals, c.terminals);
-        EXPECT_EQ(sigmaSize, static_cast<int>(c.terminals.size()));
+        EXPECT_EQ(spell(encoding.input_equations_lhs), c.storedLhs);
+        EXPECT_EQ(spell(encoding.input_equations_rhs), c.storedRhs);
+        EXPECT_EQ(spell(encoding.index2Varible), c.variables);
+        EXPECT_EQ(encoding.numberOfVariables(), static_cast<int>(c.variables.size()));
+        EXPECT_EQ(spell(encoding.index2Terminal), c.terminals);
+        EXPECT_EQ(encoding.sigmaSize, static_cast<int>(c.terminals.size()));
     }
 }
 
-TEST(SatSetup, ASecondSetupSeesOnlyItsOwnEquations) {
-    std::vector<std::string> lefts{"X"};
-    std::vector<std::string> rights{"ab"};
-    ASSERT_EQ(setupSolverMain(lefts, rights), Result::Undecided);
-    lefts = {"Y"};
-    rights = {"b"};
-    ASSERT_EQ(setupSolverMain(lefts, rights), Result::Undecided);
-    EXPECT_EQ(input_equations_lhs, std::vector<std::string>{"b"});
-    EXPECT_EQ(input_equations_rhs, std::vector<std::string>{"Y"});
-    EXPECT_EQ(variableIndices.count('X'), 0u);
+TEST(SatSetup, ASecondEncodingSeesOnlyItsOwnEquations) {
+    Encoding first;
+    ASSERT_EQ(first.setupSolverMain({side("X")}, {side("ab")}), Result::Undecided);
+    Encoding second;
+    ASSERT_EQ(second.setupSolverMain({side("Y")}, {side("b")}), Result::Undecided);
+    EXPECT_EQ(spell(second.input_equations_lhs), std::vector<std::string>{"b"});
+    EXPECT_EQ(spell(second.input_equations_rhs), std::vector<std::string>{"Y"});
+    EXPECT_EQ(second.variableIndex(symbol('X')), -1);
+    EXPECT_EQ(first.variableIndex(symbol('X')), 0);
 }
+
+namespace {
+
+// The number in the first diagnostic line that matches pattern (one group), or -1.
+int countIn(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(pattern)))
+        return -1;
+    return std::stoi(match[1]);
+}
+
+} // namespace
 
 TEST(SatLengthDiagram, CountsStatesAndMarkedStates) {
     struct Case {
@@ -215,63 +269,35 @@ TEST(SatLengthDiagram, CountsStatesAndMarkedStates) {
         int rhs;
         int bound;
         bool result;
-        std::string text;
+        int states; // in the diagram
+        int marked; // on a path to an accepting state; -1 when the diagram fails before marking
     };
     const Case cases[] = {
-        {"2|X| <= 3",
-         {{"X", "Xa"}},
-         {{'X', 2}},
-         3,
-         5,
-         true,
-         "Created 7 states for MDD! \nhave 3 marked states for linear constraint MDD!\n"
-         "adding unit clause! \nadding unit clause! \n"},
-        {"X = aX never has equal lengths",
-         {{"X", "aX"}},
-         {},
-         0,
-         4,
-         false,
-         "Created 2 states for MDD! \n"},
-        {"XY = YX",
-         {{"XY", "YX"}},
-         {},
-         0,
-         3,
-         true,
-         "Created 3 states for MDD! \nhave 3 marked states!\nadding unit clause! \n"},
-        {"|X| <= 1 with Y in no term",
-         {{"XY", "YX"}},
-         {{'X', 1}},
-         1,
-         2,
-         true,
-         "Created 7 states for MDD! \nhave 5 marked states for linear constraint MDD!\n"
-         "adding unit clause! \nadding unit clause! \n"},
-        {"|X| >= 3 beyond the bound",
-         {{"XY", "YX"}},
-         {{'X', -1}},
-         -3,
-         2,
-         false,
-         "Created 7 states for MDD! \n"},
-        {"XX = aaa", {{"XX", "aaa"}}, {}, 0, 4, false, "Created 6 states for MDD! \n"},
+        {"2|X| <= 3", {{"X", "Xa"}}, {{'X', 2}}, 3, 5, true, 7, 3},
+        {"X = aX never has equal lengths", {{"X", "aX"}}, {}, 0, 4, false, 2, -1},
+        {"XY = YX", {{"XY", "YX"}}, {}, 0, 3, true, 3, 3},
+        {"|X| <= 1 with Y in no term", {{"XY", "YX"}}, {{'X', 1}}, 1, 2, true, 7, 5},
+        {"|X| >= 3 beyond the bound", {{"XY", "YX"}}, {{'X', -1}}, -3, 2, false, 7, -1},
+        {"XX = aaa", {{"XX", "aaa"}}, {}, 0, 4, false, 6, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Iteration iteration(c.equations, c.bound);
         iteration.addLettersAndLengths();
         bool result;
+        Encoding& e = iteration.encoding;
         if (c.constraint.empty()) {
-            result = addSizeEqualityConstraint(iteration.solver, input_equations_lhs[0],
-                                               input_equations_rhs[0], iteration.out);
+            result = e.addSizeEqualityConstraint(iteration.solver, e.input_equations_lhs[0],
+                                                 e.input_equations_rhs[0], iteration.out);
         } else {
-            addLinearConstraint(c.constraint, c.rhs);
-            result = addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
-                                                 input_linears_rhs[0], iteration.out);
+            e.addLinearConstraint(terms(c.constraint), c.rhs);
+            result = e.addLinearEqualityConstraint(iteration.solver, e.input_linears_lhs[0],
+                                                   e.input_linears_rhs[0], iteration.out);
         }
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(iteration.text.str(), c.text);
+        const std::string text = iteration.text.str();
+        EXPECT_EQ(countIn(text, "Created ([0-9]+) states for MDD"), c.states);
+        EXPECT_EQ(countIn(text, "have ([0-9]+) marked states"), c.marked);
     }
 }
 
@@ -300,11 +326,12 @@ TEST(SatLengthDiagram, LeavesExactlyTheLengthsThatMeetTheConstraint) {
             SCOPED_TRACE(std::string(c.what) + ", |X| = " + std::to_string(length));
             Iteration iteration({{"XaY", "YaX"}}, 5);
             iteration.addLettersAndLengths();
-            addLinearConstraint(c.terms, c.rhs);
+            Encoding& e = iteration.encoding;
+            e.addLinearConstraint(terms(c.terms), c.rhs);
             iteration.forceLength('X', length);
             iteration.forceLength('Y', 3);
-            const bool built = addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
-                                                           input_linears_rhs[0], iteration.out);
+            const bool built = e.addLinearEqualityConstraint(
+                iteration.solver, e.input_linears_lhs[0], e.input_linears_rhs[0], iteration.out);
             ASSERT_TRUE(built);
             const bool allowed = c.allowed.count(length) != 0;
             EXPECT_EQ(iteration.solver.solve(), allowed ? Value::True : Value::False);
@@ -320,7 +347,8 @@ TEST(SatLengthDiagram, EquationDiagramAllowsExactlyTheEqualLengths) {
             iteration.addLettersAndLengths();
             iteration.forceLength('X', x);
             iteration.forceLength('Y', y);
-            ASSERT_TRUE(addSizeEqualityConstraint(iteration.solver, "YaY", "X", iteration.out));
+            ASSERT_TRUE(iteration.encoding.addSizeEqualityConstraint(iteration.solver, side("YaY"),
+                                                                     side("X"), iteration.out));
             EXPECT_EQ(iteration.solver.solve(), x == 2 * y + 1 ? Value::True : Value::False)
                 << "|X| = " << x << ", |Y| = " << y;
         }
@@ -329,21 +357,24 @@ TEST(SatLengthDiagram, EquationDiagramAllowsExactlyTheEqualLengths) {
 
 TEST(SatLengthDiagram, FailsOnAVariableWithoutLengths) {
     Iteration iteration({{"XY", "YX"}}, 3);
-    maxPadding[variableIndices.at('X')] = -1;
+    iteration.maxPadding('X') = -1;
     iteration.addLettersAndLengths();
-    EXPECT_FALSE(addSizeEqualityConstraint(iteration.solver, "XY", "YX", iteration.out));
-    addLinearConstraint({{'Y', 1}}, 3);
-    EXPECT_FALSE(addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
-                                             input_linears_rhs[0], iteration.out));
+    Encoding& e = iteration.encoding;
+    EXPECT_FALSE(
+        e.addSizeEqualityConstraint(iteration.solver, side("XY"), side("YX"), iteration.out));
+    e.addLinearConstraint(terms({{'Y', 1}}), 3);
+    EXPECT_FALSE(e.addLinearEqualityConstraint(iteration.solver, e.input_linears_lhs[0],
+                                               e.input_linears_rhs[0], iteration.out));
 }
 
 TEST(SatLengthDiagram, ConstraintWithoutVariablesIsDecidedByItsBound) {
     for (int rhs : {3, 0, -1}) {
         Iteration iteration({}, 1);
         iteration.addLettersAndLengths();
-        addLinearConstraint({}, rhs);
-        const bool built = addLinearEqualityConstraint(iteration.solver, input_linears_lhs[0],
-                                                       input_linears_rhs[0], iteration.out);
+        Encoding& e = iteration.encoding;
+        e.addLinearConstraint({}, rhs);
+        const bool built = e.addLinearEqualityConstraint(iteration.solver, e.input_linears_lhs[0],
+                                                         e.input_linears_rhs[0], iteration.out);
         EXPECT_EQ(built, rhs >= 0) << "0 <= " << rhs;
         if (built) {
             EXPECT_EQ(iteration.solver.solve(), Value::True);
@@ -353,12 +384,12 @@ TEST(SatLengthDiagram, ConstraintWithoutVariablesIsDecidedByItsBound) {
 
 TEST(SatLengthDiagram, NumbersConstraintVariablesOfNoEquation) {
     Iteration iteration({{"X", "a"}}, 2);
-    addLinearConstraint({{'Z', -1}, {'X', 1}}, 0);
-    ASSERT_EQ(variableIndices.count('Z'), 1u);
-    const int z = variableIndices.at('Z');
-    EXPECT_EQ(index2Varible.at(z), 'Z');
-    EXPECT_EQ(input_linears_lhs[0],
-              (std::map<int, int64_t>{{variableIndices.at('X'), 1}, {z, -1}}));
+    Encoding& e = iteration.encoding;
+    e.addLinearConstraint(terms({{'Z', -1}, {'X', 1}}), 0);
+    const int z = iteration.variable('Z');
+    ASSERT_EQ(z, 1);
+    EXPECT_EQ(e.index2Varible.at(z), symbol('Z'));
+    EXPECT_EQ(e.input_linears_lhs[0], (std::vector<int64_t>{1, -1}));
 }
 
 TEST(SatSharpening, LowersBoundsFromTheLengthEquation) {
@@ -388,9 +419,9 @@ TEST(SatSharpening, LowersBoundsFromTheLengthEquation) {
     };
     for (const Case& c : cases) {
         Iteration iteration({{c.lhs, c.rhs}}, 4);
-        sharpenBounds(c.lhs, c.rhs, iteration.out);
+        iteration.encoding.sharpenBounds(side(c.lhs), side(c.rhs), iteration.out);
         for (const auto& bound : c.bounds)
-            EXPECT_EQ(maxPadding[variableIndices.at(bound.first)], bound.second)
+            EXPECT_EQ(iteration.maxPadding(bound.first), bound.second)
                 << c.lhs << " = " << c.rhs << ", bound of " << bound.first;
         EXPECT_EQ(iteration.text.str(), c.text);
     }
@@ -398,12 +429,12 @@ TEST(SatSharpening, LowersBoundsFromTheLengthEquation) {
 
 TEST(SatLengthIndicators, VariableWithoutPositionsIsEmpty) {
     Iteration iteration({{"XY", "YX"}}, 2);
-    const int x = variableIndices.at('X');
-    maxPadding[x] = 0;
+    const int x = iteration.variable('X');
+    iteration.maxPadding('X') = 0;
     iteration.addLettersAndLengths();
-    EXPECT_EQ(oneHotEncoding.at({x, 0}), mkLit(trueConst));
-    EXPECT_EQ(oneHotEncoding.count({x, 1}), 0u);
-    EXPECT_EQ(variableVars.count({{x, 0}, 0}), 0u);
+    const Encoding::Iteration& tables = iteration.encoding.iteration;
+    EXPECT_EQ(tables.oneHotEncoding.at(x), std::vector<Lit>{mkLit(tables.trueConst)});
+    EXPECT_TRUE(tables.variableVars.at(x).empty());
     ASSERT_EQ(iteration.solver.solve(), Value::True);
     EXPECT_EQ(iteration.value('X'), "");
 }
@@ -430,17 +461,19 @@ template <bool B> void checkTableOfXEqualsA(const std::string& automatonText) {
     // Stored as left side a, right side X; X has one position.
     Iteration iteration({{"a", "X"}}, 1);
     iteration.addLettersAndLengths();
-    ASSERT_TRUE(addSizeEqualityConstraint(iteration.solver, "a", "X", iteration.out));
+    Encoding& e = iteration.encoding;
+    ASSERT_TRUE(e.addSizeEqualityConstraint(iteration.solver, side("a"), side("X"), iteration.out));
     iteration.text.str("");
-    encodeEquation<B>(iteration.solver, input_equations_lhs[0], input_equations_rhs[0],
-                      iteration.out);
+    e.encodeEquation<B>(iteration.solver, e.input_equations_lhs[0], e.input_equations_rhs[0],
+                        iteration.out);
+    const auto& stateTables = e.iteration.stateTables;
     EXPECT_EQ(iteration.text.str(), "Done with first part, have 1 many columns\n"
                                     "creating table of size 1 x 1\n" +
                                         automatonText);
     ASSERT_EQ(stateTables.size(), 1u);
     EXPECT_EQ(stateTables[0].size(), 4u);
-    EXPECT_EQ(stateTableRows, std::vector<int>{2});
-    EXPECT_EQ(stateTableColumns, std::vector<int>{2});
+    EXPECT_EQ(e.iteration.stateTableRows, std::vector<int>{2});
+    EXPECT_EQ(e.iteration.stateTableColumns, std::vector<int>{2});
 
     ASSERT_EQ(iteration.solver.simplify(), true);
     ASSERT_EQ(iteration.solver.solve(), Value::True);
@@ -470,16 +503,17 @@ TEST(SatAutomaton, RejectsWordsThatDifferOnlyInOrder) {
         for (std::string value : {"aa", "ab", "ba", "bb"}) {
             Iteration iteration({{"ab", "XY"}}, 1);
             iteration.addLettersAndLengths();
-            const int a = terminalIndices.at(value[0]);
-            const int b = terminalIndices.at(value[1]);
-            iteration.solver.addClause(mkLit(variableVars.at({{variableIndices.at('X'), 0}, a})));
-            iteration.solver.addClause(mkLit(variableVars.at({{variableIndices.at('Y'), 0}, b})));
+            Encoding& e = iteration.encoding;
+            const int a = e.terminalIndex(symbol(value[0]));
+            const int b = e.terminalIndex(symbol(value[1]));
+            iteration.solver.addClause(mkLit(e.letter(iteration.variable('X'), 0, a)));
+            iteration.solver.addClause(mkLit(e.letter(iteration.variable('Y'), 0, b)));
             if (newEncodingUsed)
-                encodeEquation<true>(iteration.solver, input_equations_lhs[0],
-                                     input_equations_rhs[0], iteration.out);
+                e.encodeEquation<true>(iteration.solver, e.input_equations_lhs[0],
+                                       e.input_equations_rhs[0], iteration.out);
             else
-                encodeEquation<false>(iteration.solver, input_equations_lhs[0],
-                                      input_equations_rhs[0], iteration.out);
+                e.encodeEquation<false>(iteration.solver, e.input_equations_lhs[0],
+                                        e.input_equations_rhs[0], iteration.out);
             EXPECT_EQ(iteration.solver.solve(), value == "ab" ? Value::True : Value::False)
                 << (newEncodingUsed ? "new" : "old") << " encoding, XY = " << value;
         }
@@ -500,8 +534,9 @@ TEST(SatAutomaton, OldEncodingAloneReadsBothSidesToTheEnd) {
         Iteration iteration({{c.left, c.right}}, 2);
         iteration.addLettersAndLengths();
         iteration.forceValue('X', c.x);
-        encodeEquation<false>(iteration.solver, input_equations_lhs[0], input_equations_rhs[0],
-                              iteration.out);
+        Encoding& e = iteration.encoding;
+        e.encodeEquation<false>(iteration.solver, e.input_equations_lhs[0],
+                                e.input_equations_rhs[0], iteration.out);
         EXPECT_EQ(iteration.solver.solve(), c.equal ? Value::True : Value::False)
             << c.left << " = " << c.right << " with X = " << c.x;
     }

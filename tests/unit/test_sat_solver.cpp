@@ -10,16 +10,15 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "sat/Main.h"
+#include "sat/solver.h"
 #include "sat_problems.h"
-#include "solvers/solver.h"
+#include "solvers/methods.h"
 
 using namespace Words;
 using SatTest::LengthConstraint;
 using SatTest::Problem;
 using Words::Constraints::Cmp;
 using Words::Solvers::Result;
-using Words::Solvers::Types;
 
 namespace {
 
@@ -31,17 +30,24 @@ struct Outcome {
     std::string check;                   // what is wrong with the substitution, if anything
 };
 
-template <Types T> Outcome run(const Problem& problem, uint64_t bound, bool diagnostics = false) {
+// What each iteration of the SAT solver's last solve cost.
+const std::vector<Sat::IterationStatistics>& statisticsOf(const Solvers::Solver& solver) {
+    if (const auto* fresh = dynamic_cast<const Sat::Solver<true>*>(&solver))
+        return fresh->iterationStatistics();
+    return dynamic_cast<const Sat::Solver<false>&>(solver).iterationStatistics();
+}
+
+Outcome run(const char* method, const Problem& problem, uint64_t bound, bool diagnostics = false) {
     Options options;
     SatTest::build(problem, options);
-    auto solver = Solvers::makeSolver<T>(bound);
+    auto solver = Solvers::makeSolver(method, bound);
     if (diagnostics)
         solver->enableDiagnosticOutput();
     SatTest::RecordingRelay relay;
     Outcome r;
     r.result = solver->Solve(options, relay);
     r.messages = relay.messages;
-    for (const auto& stats : Solvers::SatEncoding::iterationStatistics)
+    for (const auto& stats : statisticsOf(*solver))
         r.bounds.push_back(stats.bound);
     if (r.result == Result::HasSolution) {
         solver->getResults(r.gathered);
@@ -93,8 +99,8 @@ TEST(SatSolver, RunsOneIterationPerBoundUntilAModel) {
     for (bool newEncoding : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (newEncoding ? ", new" : ", old") + " encoding");
-            Outcome r = newEncoding ? run<Types::SatGlucose>(c.problem, c.bound)
-                                    : run<Types::SatGlucoseOld>(c.problem, c.bound);
+            Outcome r = newEncoding ? run("SatGlucose", c.problem, c.bound)
+                                    : run("SatGlucoseOld", c.problem, c.bound);
             EXPECT_EQ(r.result, c.result);
             EXPECT_EQ(r.bounds, c.bounds);
             EXPECT_EQ(r.messages, ready);
@@ -115,7 +121,7 @@ TEST(SatSolver, RecordsTheTimingsOfEveryIteration) {
         {equations({{"ab", "ab"}}), {}},
     };
     for (const Case& c : cases) {
-        Outcome r = run<Types::SatGlucose>(c.problem, 3);
+        Outcome r = run("SatGlucose", c.problem, 3);
         ASSERT_EQ(r.result, Result::HasSolution);
         EXPECT_EQ(r.gathered.timings, c.timings);
         EXPECT_EQ(r.gathered.substitutionCalls, 1);
@@ -135,7 +141,7 @@ class OtherConstraint : public Constraints::Constraint {
 TEST(SatSolver, GivesUpOnProblemsOutsideItsReach) {
     {
         Problem problem{"x", "a", {{"x", "a"}}, {}};
-        Outcome r = run<Types::SatGlucose>(problem, 3);
+        Outcome r = run("SatGlucose", problem, 3);
         EXPECT_EQ(r.result, Result::Undecided);
         EXPECT_EQ(r.messages, (std::vector<std::string>{
                                   "SatSolver Ready",
@@ -143,7 +149,7 @@ TEST(SatSolver, GivesUpOnProblemsOutsideItsReach) {
     }
     {
         Outcome r =
-            run<Types::SatGlucose>(equations({{"XY", "YX"}}, {{{{'X', 1}}, Cmp::GEq, 1}}), 3);
+            run("SatGlucose", equations({{"XY", "YX"}}, {{{{'X', 1}}, Cmp::GEq, 1}}), 3);
         EXPECT_EQ(r.result, Result::Undecided);
         EXPECT_EQ(r.messages,
                   (std::vector<std::string>{"SatSolver Ready", "Missing Dummy Variable"}));
@@ -153,7 +159,7 @@ TEST(SatSolver, GivesUpOnProblemsOutsideItsReach) {
         Options options;
         SatTest::build(equations({{"X", "a"}}), options);
         options.constraints.push_back(std::make_shared<OtherConstraint>());
-        auto solver = Solvers::makeSolver<Types::SatGlucoseOld>(3);
+        auto solver = Solvers::makeSolver("SatGlucoseOld", 3);
         SatTest::RecordingRelay relay;
         EXPECT_EQ(solver->Solve(options, relay), Result::Undecided);
         EXPECT_EQ(relay.messages,
@@ -188,8 +194,8 @@ TEST(SatSolver, MeetsLengthConstraintsOnVariablesTheEquationsLeaveFree) {
     for (bool newEncoding : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (newEncoding ? ", new" : ", old") + " encoding");
-            Outcome r = newEncoding ? run<Types::SatGlucose>(c.problem, 4)
-                                    : run<Types::SatGlucoseOld>(c.problem, 4);
+            Outcome r = newEncoding ? run("SatGlucose", c.problem, 4)
+                                    : run("SatGlucoseOld", c.problem, 4);
             EXPECT_EQ(r.result, c.result);
             EXPECT_EQ(r.check, "");
         }
@@ -197,11 +203,11 @@ TEST(SatSolver, MeetsLengthConstraintsOnVariablesTheEquationsLeaveFree) {
 }
 
 TEST(SatSolver, SolvesInOneProcessDoNotShareEquations) {
-    Outcome first = run<Types::SatGlucose>(equations({{"X", "ab"}}), 3);
+    Outcome first = run("SatGlucose", equations({{"X", "ab"}}), 3);
     ASSERT_EQ(first.result, Result::HasSolution);
     // A context without X: any equation left over from the first solve would reach it.
     Problem second{"Y", "b", {{"Y", "b"}}, {}};
-    Outcome r = run<Types::SatGlucose>(second, 3);
+    Outcome r = run("SatGlucose", second, 3);
     ASSERT_EQ(r.result, Result::HasSolution);
     EXPECT_EQ(r.check, "");
     EXPECT_EQ(r.gathered.substitution.size(), 1u);
@@ -226,16 +232,16 @@ TEST(SatSolver, WritesDiagnosticsOnlyWhenEnabled) {
                               "\n";
     const Problem problem = equations({{"X", "a"}});
 
-    Outcome plain = run<Types::SatGlucose>(problem, 1);
+    Outcome plain = run("SatGlucose", problem, 1);
     ASSERT_EQ(plain.result, Result::HasSolution);
     EXPECT_EQ(plain.gathered.diagnosticCalls, 0);
 
-    Outcome fresh = run<Types::SatGlucose>(problem, 1, true);
+    Outcome fresh = run("SatGlucose", problem, 1, true);
     ASSERT_EQ(fresh.result, Result::HasSolution);
     EXPECT_EQ(fresh.gathered.diagnosticCalls, 1);
     EXPECT_EQ(fresh.gathered.diagnostics, common + dumps);
 
-    Outcome old = run<Types::SatGlucoseOld>(problem, 1, true);
+    Outcome old = run("SatGlucoseOld", problem, 1, true);
     ASSERT_EQ(old.result, Result::HasSolution);
     EXPECT_EQ(old.gathered.diagnostics,
               common + "Have automaton size 1 times 1 and created 4 many state variables\n" +
@@ -244,7 +250,7 @@ TEST(SatSolver, WritesDiagnosticsOnlyWhenEnabled) {
 
 TEST(SatSolver, DumpsOneTablePerEquationInOrder) {
     // X = a gives a 2 x 2 table; Yb = bY, with one position for Y, a 3 x 3 one.
-    Outcome r = run<Types::SatGlucose>(equations({{"X", "a"}, {"Yb", "bY"}}), 1, true);
+    Outcome r = run("SatGlucose", equations({{"X", "a"}, {"Yb", "bY"}}), 1, true);
     ASSERT_EQ(r.result, Result::HasSolution);
     const std::string& text = r.gathered.diagnostics;
     const size_t first = text.find("print a 2 x 2 matrix...\n");
@@ -293,7 +299,7 @@ TEST(SatSolverDeathTest, MemoryExhaustionLeavesAsOutOfMemoryException) {
         const rlimit rl{limit, limit};
         setrlimit(RLIMIT_AS, &rl);
         try {
-            run<Types::SatGlucose>(problem, 1000);
+            run("SatGlucose", problem, 1000);
         } catch (const Solvers::OutOfMemoryException& e) {
             std::_Exit(std::string(e.what()) == "Out of memory" ? 30 : 2);
         } catch (...) {

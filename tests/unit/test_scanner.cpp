@@ -11,6 +11,7 @@
 
 #include "parser/key.h"
 #include "parser/tokens.h"
+#include "solvers/methods.h"
 #include "stream_capture.h"
 #include "words/exceptions.h"
 
@@ -39,15 +40,13 @@ struct Scan {
 };
 
 Scan scan(const std::string& input) {
-    mylineno = 1;
-    column = 1;
     std::istringstream in(input);
     StreamCapture out(std::cout);
     auto lexer = makeFlexer(in);
     Scan result;
     for (;;) {
         int kind = lexer->yylex();
-        result.tokens.push_back({kind, lexer->YYText(), getLineNumber(), getColumn()});
+        result.tokens.push_back({kind, lexer->YYText(), lexer->getLineNumber(), lexer->getColumn()});
         if (kind == EndOfInput || result.tokens.size() > input.size() + 1)
             break;
     }
@@ -178,10 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Identifier, "a", 1, 2}, {Identifier, "b", 2, 1}, {EndOfInput, "", 2, 2}}},
         PositionCase{"#x", {{Identifier, "x", 1, 3}, {EndOfInput, "", 1, 3}}}));
 
-TEST(Scanner, CountersAreNotResetByANewScanner) {
+TEST(Scanner, EachScannerCountsItsOwnPositions) {
     StreamCapture ignoreEcho(std::cout);
-    mylineno = 1;
-    column = 1;
     std::istringstream first("ab\ncd");
     auto lexer = makeFlexer(first);
     while (lexer->yylex() != EndOfInput) {
@@ -189,8 +186,9 @@ TEST(Scanner, CountersAreNotResetByANewScanner) {
     std::istringstream second("xyz");
     auto next = makeFlexer(second);
     EXPECT_EQ(next->yylex(), Identifier);
-    EXPECT_EQ(getLineNumber(), 2);
-    EXPECT_EQ(getColumn(), 5);
+    EXPECT_EQ(next->getLineNumber(), 1);
+    EXPECT_EQ(next->getColumn(), 4);
+    EXPECT_EQ(lexer->getLineNumber(), 2);
 }
 
 TEST(Scanner, LongTokensSurviveBufferGrowth) {
@@ -234,16 +232,16 @@ TEST(Keywords, ExactCaseSensitiveLookup) {
         {"Equation", true, Keywords::Equation},
         {"Length", true, Keywords::Length},
         {"LinConstraint", true, Keywords::LinConstraint},
-        {"SatGlucose", true, Keywords::SatGlucose},
-        {"SatGlucoseOld", true, Keywords::SatGlucoseOld},
-        {"Reachability", true, Keywords::Reachability},
+        {"SatGlucose", true, Keywords::Method},
+        {"SatGlucoseOld", true, Keywords::Method},
+        {"Reachability", true, Keywords::Method},
         {"", false, {}},
         {"X", false, {}},
-        {"Lengths", false, {}},        // slot of "Reachability"
-        {"Equations", false, {}},      // slot of "Variables"
-        {"Tength", false, {}},         // slot of "Length", other first letter
-        {"Eength", false, {}},         // slot 6 is empty
-        {"LinConstraintX", false, {}}, // too long
+        {"Lengths", false, {}},
+        {"Equations", false, {}},
+        {"Tength", false, {}},
+        {"Eength", false, {}},
+        {"LinConstraintX", false, {}},
         {"variables", false, {}},
         {"SatGlucoseOle", false, {}}, // last character differs
         {"Variables ", false, {}},
@@ -267,6 +265,13 @@ TEST(Keywords, ExactCaseSensitiveLookup) {
     }
     // The lookup reads only the given length.
     EXPECT_STREQ(Perfect_Hash::in_word_set("EquationXYZ", 8), "Equation");
+}
+
+TEST(Keywords, EveryMethodOfTheTableIsAKeyword) {
+    for (const Solvers::Method& method : Solvers::methods()) {
+        EXPECT_TRUE(KeywordChecker::isKeyword(method.keyword)) << method.keyword;
+        EXPECT_EQ(KeywordChecker::getKeyword(method.keyword), Keywords::Method) << method.keyword;
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 //   problem as parsed, so whatever the solver finds on it is a solution, and vice versa.
 
 using namespace Words;
+using namespace Words::Simplify;
 using namespace Words::Solvers;
 
 namespace {
@@ -28,7 +29,7 @@ using Assignment = std::array<const std::string*, 128>;
 void value(const Word& w, const Assignment& a, std::string& text) {
     for (IEntry* symbol : w) {
         if (symbol->isVariable())
-            text += *a[static_cast<unsigned char>(symbol->getRepr())];
+            text += *a[static_cast<unsigned char>(symbol->getRepr()[0])];
         else
             text += symbol->getRepr();
     }
@@ -49,7 +50,7 @@ bool solves(const Options& problem, const Assignment& a) {
         int64_t sum = 0;
         for (const auto& term : linear->lhs)
             sum += term.number * static_cast<int64_t>(
-                                     a[static_cast<unsigned char>(term.entry->getRepr())]->size());
+                                     a[static_cast<unsigned char>(term.entry->getRepr()[0])]->size());
         if (sum > linear->rhs)
             return false;
     }

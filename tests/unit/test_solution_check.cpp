@@ -8,7 +8,7 @@
 #include "simplify_fixture.h"
 
 using namespace Words;
-using namespace Words::Solvers;
+using namespace Words::Simplify;
 
 TEST(GroundSubstitution, AppliesDefinitionsToEachOtherAndEmptiesFreeVariables) {
     TextProblem p("XYZW", "ab");

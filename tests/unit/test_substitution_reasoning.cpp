@@ -9,6 +9,7 @@
 #include "simplify_fixture.h"
 
 using namespace Words;
+using namespace Words::Simplify;
 using namespace Words::Solvers;
 
 namespace {

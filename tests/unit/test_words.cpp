@@ -60,7 +60,7 @@ TEST_P(ContextDeclaration, FirstDeclarationWinsAndIndicesCountPerKind) {
     Context ctx;
     for (auto [kind, ch] : GetParam().steps) {
         IEntry* before = nullptr;
-        if (ctx.internals->symbols.count(ch))
+        if (ctx.internals->symbols.count(std::string(1, ch)))
             before = ctx.findSymbol(ch);
         IEntry* added = kind == 'V' ? ctx.addVariable(ch) : ctx.addTerminal(ch);
         EXPECT_EQ(added, ctx.findSymbol(ch)) << ch;
@@ -117,7 +117,7 @@ TEST(Context, CopiesShareOneTableThatOutlivesTheOriginal) {
     delete original;
     // The storage lives until the last copy is gone.
     EXPECT_EQ(copy.findSymbol('X'), x);
-    EXPECT_EQ(x->repr, 'X');
+    EXPECT_EQ(x->repr, "X");
     EXPECT_EQ(alphabet(copy), "X/_a");
 }
 

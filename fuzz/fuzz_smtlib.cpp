@@ -1,0 +1,127 @@
+// Fuzzes the SMT-LIB front end with a stand-in solver. Beyond not crashing or hanging:
+// - every query is well formed: indices in range, letters in the alphabet, constraint terms
+//   merged, ordered and non-zero;
+// - the model check agrees with the query: the stand-in answers sat with a model, a short one
+//   found by brute force or else all empty, and the script must answer sat exactly when that
+//   model satisfies the query by the query's own check;
+// - the responses read back as SMT-LIB tokens with balanced parentheses, and the status is one
+//   of the documented ones.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../tests/unit/smtlib_fakes.h"
+#include "smtlib/interpreter.h"
+#include "smtlib/lexer.h"
+
+using namespace Words::Smtlib;
+
+namespace {
+
+[[noreturn]] void fault(const std::string& what, const std::string& script) {
+    std::cerr << "fuzz fault: " << what << "\n--- script:\n" << script << std::endl;
+    std::abort();
+}
+
+void checkWellFormed(const Query& q, const std::string& script) {
+    if (q.alphabet.empty() || !std::is_sorted(q.alphabet.begin(), q.alphabet.end()) ||
+        std::adjacent_find(q.alphabet.begin(), q.alphabet.end()) != q.alphabet.end())
+        fault("the alphabet is empty or not ascending", script);
+    for (const Equation& eq : q.equations) {
+        for (const std::vector<Item>* side : {&eq.lhs, &eq.rhs}) {
+            for (const Item& item : *side) {
+                if (item.isLetter() &&
+                    !std::binary_search(q.alphabet.begin(), q.alphabet.end(), item.codePoint()))
+                    fault("a letter outside the alphabet", script);
+                if (!item.isLetter() && item.constantIndex() >= q.stringConstants.size())
+                    fault("an item names no constant", script);
+            }
+        }
+    }
+    for (const LinearConstraint& c : q.constraints) {
+        if (c.terms.empty())
+            fault("a constraint without terms", script);
+        for (std::size_t i = 0; i < c.terms.size(); ++i) {
+            const LinearTerm& t = c.terms[i];
+            std::size_t count = t.unknown == LinearTerm::Unknown::StringLength
+                                    ? q.stringConstants.size()
+                                    : q.integerConstants.size();
+            if (t.coefficient == 0 || t.index >= count)
+                fault("a constraint term with coefficient 0 or naming no constant", script);
+            if (i > 0 && std::make_pair(c.terms[i - 1].unknown, c.terms[i - 1].index) >=
+                             std::make_pair(t.unknown, t.index))
+                fault("constraint terms not merged and ordered", script);
+        }
+    }
+}
+
+// What the script must answer to the model the stand-in gives, at each place in the output.
+struct Expectation {
+    std::size_t at;
+    std::string response;
+};
+
+void checkResponsesRead(const std::string& out, const std::string& script) {
+    std::istringstream in(out);
+    Lexer lexer(in);
+    long depth = 0;
+    try {
+        for (Token t = lexer.next(); t.kind != Token::Kind::End; t = lexer.next()) {
+            depth += t.kind == Token::Kind::LeftParen    ? 1
+                     : t.kind == Token::Kind::RightParen ? -1
+                                                         : 0;
+            if (depth < 0)
+                fault("a response closes a parenthesis it did not open:\n" + out, script);
+        }
+    } catch (const ScriptError& e) {
+        fault("the responses do not read back: " + e.response() + "\n" + out, script);
+    }
+    if (depth != 0)
+        fault("the responses leave parentheses open:\n" + out, script);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string script(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    std::vector<Expectation> expected;
+    auto solve = [&](const Query& q) {
+        checkWellFormed(q, script);
+        std::size_t work = q.stringConstants.size() + q.integerConstants.size() + 1;
+        for (const Equation& eq : q.equations)
+            work += eq.lhs.size() + eq.rhs.size();
+        for (const LinearConstraint& c : q.constraints)
+            work += c.terms.size();
+        SmtlibFakes::Bounds bounds{2, 2, std::max<std::size_t>(1, 200000 / work)};
+        Answer a = SmtlibFakes::bruteForce(q, bounds);
+        if (a.verdict != Verdict::Sat) {
+            a.verdict = Verdict::Sat;
+            a.strings.assign(q.stringConstants.size(), U"");
+            a.integers.assign(q.integerConstants.size(), 0);
+        }
+        bool holds = satisfies(q, a.strings, a.integers);
+        expected.push_back({static_cast<std::size_t>(out.tellp()), holds ? "sat\n" : "unknown\n"});
+        return a;
+    };
+    Words::Host::ExitStatus status = runScript(in, out, err, solve);
+    std::string responses = out.str();
+    for (const Expectation& e : expected) {
+        if (responses.compare(e.at, e.response.size(), e.response) != 0)
+            fault("the model check and the query disagree: expected " + e.response + "at " +
+                      std::to_string(e.at) + " of:\n" + responses + "--- diagnostics:\n" +
+                      err.str(),
+                  script);
+    }
+    checkResponsesRead(responses, script);
+    int code = Words::Host::code(status);
+    if (code != 0 && code != 1 && code != 20 && code != 50)
+        fault("an undocumented status " + std::to_string(code), script);
+    return 0;
+}

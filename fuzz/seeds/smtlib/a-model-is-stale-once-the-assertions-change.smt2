@@ -1,0 +1,7 @@
+(declare-fun x () String)
+(check-sat)
+(assert (= x "a"))
+(get-model)
+(check-sat)
+(declare-fun y () String)
+(get-value (x))

@@ -1,0 +1,7 @@
+(declare-fun x () String)
+(push 1)
+(assert (str.in_re x re.allchar))
+(check-sat)
+(get-info :reason-unknown)
+(pop 1)
+(check-sat)

@@ -1,0 +1,5 @@
+(declare-fun x () String)
+(declare-fun y () String)
+(assert (= x y "ab"))
+(check-sat)
+(get-model)

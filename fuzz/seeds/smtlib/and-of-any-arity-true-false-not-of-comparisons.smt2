@@ -1,0 +1,8 @@
+(declare-fun x () String)
+(assert (and))
+(assert (and true))
+(assert (and (not (< (str.len x) 2)) (not (not (<= (str.len x) 2))) (not (= (str.len x) 3))))
+(check-sat)
+(get-value ((str.len x)))
+(assert (not true))
+(check-sat)

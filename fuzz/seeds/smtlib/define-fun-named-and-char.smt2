@@ -1,0 +1,8 @@
+(declare-fun x () String)
+(define-fun ab () String (str.++ "a" (_ char #x62)))
+(define-fun short () Bool (< (str.len x) 3))
+(assert (! (= x (str.++ ab ab)) :named twice))
+(check-sat)
+(get-value (twice ab x))
+(assert short)
+(check-sat)

@@ -1,0 +1,7 @@
+(declare-fun x () String)
+(declare-fun y () String)
+(assert (= x "\u{48}\u0069""\x\u{5c}u{41}"))
+(assert (= y "\u{e9}\ud7ff\u{1F600}\u{2FFFF}\u{0}\u{7f} ~"))
+(check-sat)
+(get-model)
+(get-value ((str.len x) (str.len y)))

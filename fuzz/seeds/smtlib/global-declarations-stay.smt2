@@ -1,0 +1,8 @@
+(set-option :global-declarations true)
+(push 1)
+(declare-fun x () String)
+(define-fun ab () String "ab")
+(pop 1)
+(assert (= x ab))
+(check-sat)
+(get-model)

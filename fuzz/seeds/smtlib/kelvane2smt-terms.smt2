@@ -1,0 +1,7 @@
+(set-logic QF_SLIA)
+(declare-fun X() String)
+(declare-fun Y() String)
+(assert (=(str.++ X  "")(str.++ Y  "")) )
+(assert  (<= (+ (* (str.len X)1) (* (str.len Y)(- 2))) 0) )
+(assert  (<= (+ (* (str.len X)(- 1)) (* (str.len Y)(- 2))) (- 5)) )
+(check-sat)

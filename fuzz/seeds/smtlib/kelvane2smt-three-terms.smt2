@@ -1,0 +1,7 @@
+(set-logic QF_SLIA)
+(declare-fun X() String)
+(declare-fun Y() String)
+(declare-fun Z() String)
+(assert (=(str.++ X Y Z  "")(str.++  "aaa" "")) )
+(assert  (<= (+ (* (str.len X)(- 1)) (+ (* (str.len Y)(- 1)) (* (str.len Z)(- 1)))) (- 3)) )
+(check-sat)

@@ -1,0 +1,7 @@
+(set-logic QF_S)
+(declare-fun X() String)
+(declare-fun Y() String)
+(assert (=(str.++  "ab" "")(str.++ X Y  "")) )
+(assert (=(str.++  "a" X  "b" "")(str.++ X  "a" "")) )
+(assert (=(str.++  "ab" X Y  "ba" "")(str.++ X  "ab" Y  "b" "")) )
+(check-sat)

@@ -1,0 +1,6 @@
+(declare-fun x () String)
+(declare-fun y () String)
+(assert (let ((x y) (y x)) (= x (str.++ "b" y))))
+(assert (let ((a "c")) (let ((a (str.++ a "d")) (b a)) (= x (str.++ b a)))))
+(check-sat)
+(get-model)

@@ -1,0 +1,7 @@
+(declare-fun x () String)
+(declare-fun y () String)
+(assert (= (str.++ x "é") (str.++ "é" x)))
+(assert (= (str.len x) 2))
+(assert (= (str.++ y "日本") (str.++ "日" y "本")))
+(check-sat)
+(get-model)

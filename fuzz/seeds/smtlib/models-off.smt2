@@ -1,0 +1,5 @@
+(set-option :produce-models false)
+(declare-fun x () String)
+(check-sat)
+(get-model)
+(get-value (x))

@@ -1,0 +1,5 @@
+(declare-const n Int)
+(assert (= (* n 3) (- 6)))
+(check-sat)
+(get-model)
+(get-value ((- n) (- 0 n 1)))

@@ -1,0 +1,3 @@
+(assert (= "ab" (str.++ "a" "b")))
+(check-sat)
+(get-model)

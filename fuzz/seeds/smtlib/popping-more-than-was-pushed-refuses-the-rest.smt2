@@ -1,0 +1,5 @@
+(declare-fun x () String)
+(push 1)
+(pop 2)
+(check-sat)
+(get-info :reason-unknown)

@@ -1,0 +1,169 @@
+// kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
+// smtlib/translation.h), each solved by a fresh solver of the chosen method. A solution is
+// checked against the problem before it becomes a model, and the script checks the model against
+// its assertions before it answers sat.
+
+#include "driver/script.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "parser/parser.h"
+#include "simplify/step.h"
+#include "smtlib/interpreter.h"
+#include "smtlib/translation.h"
+#include "solvers/out_of_memory.h"
+#include "solvers/relay.h"
+#include "words/solution.h"
+
+namespace Words {
+namespace Driver {
+
+namespace {
+
+using Smtlib::Answer;
+using Smtlib::Query;
+using Smtlib::Verdict;
+using Solvers::Result;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Keeps the substitution a solver hands over.
+class Keeper : public Solvers::DummyResultGatherer {
+  public:
+    void setSubstitution(Substitution& s) override { substitution = s; }
+    Substitution substitution;
+};
+
+Answer unknown(const std::string& reason) {
+    Answer answer;
+    answer.verdict = Verdict::Unknown;
+    answer.reasonUnknown = reason;
+    return answer;
+}
+
+class ScriptSolver {
+  public:
+    explicit ScriptSolver(const CommandLine& values) : values(values) {}
+
+    Answer solve(const Query& query) {
+        if (query.containsFalse) {
+            Answer answer;
+            answer.verdict = Verdict::Unsat;
+            return answer;
+        }
+        const uint64_t cases = Smtlib::numberOfCases(query);
+        if (cases == 0)
+            return unknown("too many integer disequalities");
+        std::string reason;
+        bool open = false;
+        for (uint64_t choice = 0; choice < cases; ++choice) {
+            Smtlib::Translation translation;
+            if (!Smtlib::translate(query, choice, translation, reason)) {
+                open = true;
+                continue;
+            }
+            Substitution solution;
+            switch (solveProblem(translation.problem, solution)) {
+            case Result::HasSolution: {
+                Answer answer;
+                if (Smtlib::modelOf(translation, solution, answer, reason))
+                    return answer;
+                open = true;
+                break;
+            }
+            case Result::NoSolution:
+                break;
+            default:
+                open = true;
+                reason = "incomplete";
+                break;
+            }
+        }
+        if (open)
+            return unknown(reason);
+        Answer answer;
+        answer.verdict = Verdict::Unsat;
+        return answer;
+    }
+
+  private:
+    // The problem's verdict; a solution is one of the problem as translated.
+    Result solveProblem(Options& problem, Substitution& solution) {
+        const Options reference = problem;
+        if (values.simplify) {
+            Substitution ground;
+            switch (Simplify::simplifyProblem(problem, reference, ground)) {
+            case Simplify::SimplifierResult::Satisfied:
+                solution = ground;
+                return Result::HasSolution;
+            case Simplify::SimplifierResult::Unsatisfiable:
+                return Result::NoSolution;
+            case Simplify::SimplifierResult::Unresolved:
+                break;
+            }
+        }
+        std::string problemText;
+        const std::string clause = values.solverGiven ? values.solverClause : defaultScriptClause;
+        std::unique_ptr<Solvers::Solver> solver = Parser::ParseSolverClause(clause, problemText);
+        if (!solver)
+            return Result::Undecided;
+        if (values.diagnostics)
+            solver->enableDiagnosticOutput();
+        Solvers::StreamRelay diagnostics(std::cerr);
+        Solvers::QuietRelay quiet;
+        Solvers::MessageRelay& relay =
+            values.diagnostics ? static_cast<Solvers::MessageRelay&>(diagnostics) : quiet;
+        const Result result = solver->Solve(problem, relay);
+        if (result != Result::HasSolution)
+            return result;
+        Keeper keeper;
+        solver->getResults(keeper);
+        if (!satisfies(reference, keeper.substitution)) {
+            std::cerr << "kelvane: the method's solution fails the problem's check" << std::endl;
+            return Result::Undecided;
+        }
+        solution = keeper.substitution;
+        return result;
+    }
+
+    const CommandLine& values;
+};
+
+} // namespace
+
+bool isScript(const CommandLine& values) {
+    if (values.smtlib || endsWith(values.configuration, ".smt2"))
+        return true;
+    if (values.configuration == "-")
+        return false;
+    std::ifstream in(values.configuration, std::ios::binary);
+    char c;
+    while (in.get(c)) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        return c == '(' || c == ';';
+    }
+    return false;
+}
+
+Host::ExitStatus runScript(const CommandLine& values, std::istream& in) {
+    ScriptSolver solver(values);
+    try {
+        return Smtlib::runScript(in, std::cout, std::cerr,
+                                 [&](const Query& query) { return solver.solve(query); });
+    } catch (const Solvers::OutOfMemoryException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    std::cout << "unknown" << std::endl;
+    std::cerr << "Ran out of memory" << std::endl;
+    return Host::ExitStatus::OutOfMemory;
+}
+
+} // namespace Driver
+} // namespace Words

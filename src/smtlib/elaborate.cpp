@@ -1,0 +1,452 @@
+// Elaboration runs on an explicit stack of frames, one per list being elaborated, so that deeply
+// nested terms and long let chains cannot overflow the call stack. Each finished term leaves its
+// id on a result stack, where the frame of the enclosing application collects it.
+
+#include "smtlib/elaborate.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "smtlib/literals.h"
+
+namespace Words {
+namespace Smtlib {
+
+namespace {
+
+struct Function {
+    const char* name;
+    Op op;
+};
+
+// The functions of the fragment.
+const Function functions[] = {
+    {"str.++", Op::Concat},     {"str.len", Op::Length}, {"+", Op::Add},   {"-", Op::Subtract},
+    {"*", Op::Multiply},        {"and", Op::And},        {"not", Op::Not}, {"=", Op::Equal},
+    {"distinct", Op::Distinct}, {"<=", Op::LessEqual},   {"<", Op::Less},  {">=", Op::GreaterEqual},
+    {">", Op::Greater},
+};
+
+// Symbols of the theories a script may use that the fragment leaves out. Any other symbol with
+// one of the prefixes counts too.
+const char* const outsideSymbols[] = {
+    "or",     "xor",    "=>",     "ite",   "div",    "mod",     "abs",     "/",      "to_real",
+    "to_int", "is_int", "select", "store", "concat", "extract", "re.none", "re.all", "re.allchar",
+};
+const char* const outsidePrefixes[] = {"str.", "re.", "seq.", "fp.", "bv"};
+
+bool isOutsideSymbol(const std::string& name) {
+    for (const char* s : outsideSymbols) {
+        if (name == s)
+            return true;
+    }
+    for (const char* p : outsidePrefixes) {
+        if (name.compare(0, std::strlen(p), p) == 0)
+            return true;
+    }
+    return false;
+}
+
+const Function* findFunction(const std::string& name) {
+    for (const Function& f : functions) {
+        if (name == f.name)
+            return &f;
+    }
+    return nullptr;
+}
+
+using LetScopes = std::unordered_map<std::string, std::vector<TermId>>;
+
+class Elaborator {
+  public:
+    Elaborator(const SExpr& e, TermStore& store, const SymbolTable& symbols,
+               std::vector<NamedTerm>& named)
+        : e(e), store(store), symbols(symbols), named(named) {}
+
+    TermId run(std::size_t root);
+
+  private:
+    enum class Stage { Start, Arguments, Bindings, Body, Annotated };
+    struct Frame {
+        std::size_t node;
+        Stage stage;
+        std::size_t next; // the next child to elaborate
+        std::size_t base; // the size of the result stack when the frame began
+        Op op;            // Arguments: the function applied
+    };
+
+    void start(Frame f);
+    TermId atom(std::size_t node);
+    TermId indexed(std::size_t node);
+    Op function(std::size_t node);
+    TermId apply(Op op, std::size_t node);
+    void bind(std::size_t let);
+    void unbind(std::size_t let);
+    void annotate(std::size_t node, TermId term);
+    void checkLet(std::size_t node);
+
+    const SExpr& e;
+    TermStore& store;
+    const SymbolTable& symbols;
+    std::vector<NamedTerm>& named;
+    LetScopes scopes;
+    std::vector<Frame> frames;
+    std::vector<TermId> results;
+};
+
+TermId Elaborator::run(std::size_t root) {
+    frames.push_back({root, Stage::Start, 0, 0, Op::True});
+    while (!frames.empty()) {
+        Frame f = frames.back();
+        std::size_t node = f.node;
+        switch (f.stage) {
+        case Stage::Start:
+            frames.pop_back();
+            start(f);
+            break;
+        case Stage::Arguments:
+            if (f.next < e[node].end) {
+                frames.back().next = nextSibling(e, f.next);
+                frames.push_back({f.next, Stage::Start, 0, 0, Op::True});
+            } else {
+                TermId t = apply(f.op, node);
+                results.resize(f.base);
+                results.push_back(t);
+                frames.pop_back();
+            }
+            break;
+        case Stage::Bindings: {
+            std::size_t bindings = child(e, node, 1);
+            if (f.next < e[bindings].end) {
+                frames.back().next = nextSibling(e, f.next);
+                frames.push_back({child(e, f.next, 1), Stage::Start, 0, 0, Op::True});
+            } else {
+                bind(node);
+                results.resize(f.base);
+                frames.back().stage = Stage::Body;
+                frames.push_back({child(e, node, 2), Stage::Start, 0, 0, Op::True});
+            }
+            break;
+        }
+        case Stage::Body:
+            unbind(node);
+            frames.pop_back();
+            break;
+        case Stage::Annotated:
+            annotate(node, results.back());
+            frames.pop_back();
+            break;
+        }
+    }
+    return results.back();
+}
+
+void Elaborator::start(Frame f) {
+    std::size_t node = f.node;
+    if (!isList(e, node)) {
+        results.push_back(atom(node));
+        return;
+    }
+    std::size_t head = firstChild(node);
+    if (head >= e[node].end)
+        throw ScriptError::malformed(e[node].where, "an empty list is no term");
+    if (isList(e, head)) {
+        if (isWord(e, firstChild(head), "_"))
+            throw ScriptError::outside(e[head].where, "the indexed function " + written(e, head));
+        if (isWord(e, firstChild(head), "as"))
+            throw ScriptError::outside(e[head].where, "the qualified term " + written(e, head));
+        throw ScriptError::malformed(e[head].where, "a list cannot be applied");
+    }
+    if (!isSymbol(e, head))
+        throw ScriptError::malformed(e[head].where, e[head].text + " cannot be applied");
+    f.base = results.size();
+    if (isWord(e, head, "let")) {
+        checkLet(node);
+        f.stage = Stage::Bindings;
+        f.next = firstChild(child(e, node, 1));
+        frames.push_back(f);
+    } else if (isWord(e, head, "!")) {
+        if (childCount(e, node) < 3)
+            throw ScriptError::malformed(e[node].where,
+                                         "an annotation needs a term and attributes");
+        f.stage = Stage::Annotated;
+        frames.push_back(f);
+        frames.push_back({nextSibling(e, head), Stage::Start, 0, 0, Op::True});
+    } else if (isWord(e, head, "_")) {
+        results.push_back(indexed(node));
+    } else if (isWord(e, head, "as")) {
+        throw ScriptError::outside(e[node].where, "the qualified term (as ...)");
+    } else if (isWord(e, head, "forall") || isWord(e, head, "exists")) {
+        throw ScriptError::outside(e[node].where, "the quantifier " + e[head].text);
+    } else if (isWord(e, head, "match") || isWord(e, head, "lambda")) {
+        throw ScriptError::outside(e[node].where, e[head].text);
+    } else {
+        f.op = function(node);
+        f.stage = Stage::Arguments;
+        f.next = nextSibling(e, head);
+        frames.push_back(f);
+    }
+}
+
+TermId Elaborator::atom(std::size_t node) {
+    const Node& n = e[node];
+    switch (n.kind) {
+    case Token::Kind::Numeral:
+        // Longer numbers could not be coefficients of 64 bits, and reading them costs more
+        // than linear time.
+        if (n.text.size() > 200)
+            throw ScriptError(ScriptError::Kind::TooLarge, n.where,
+                              "a numeral of more than 200 digits");
+        // Leading zeros would make the text octal to BigInt's constructor.
+        return store.number(
+            BigInt(n.text.substr(std::min(n.text.find_first_not_of('0'), n.text.size() - 1))),
+            n.where);
+    case Token::Kind::Decimal:
+        throw ScriptError::outside(n.where, "the decimal " + n.text);
+    case Token::Kind::Hexadecimal:
+    case Token::Kind::Binary:
+        throw ScriptError::outside(n.where, "the bit-vector constant " + n.text);
+    case Token::Kind::String:
+        return store.literal(decodeLiteral(n.text, n.where), n.where);
+    case Token::Kind::Keyword:
+        throw ScriptError::malformed(n.where, "the keyword " + n.text + " is no term");
+    default:
+        break;
+    }
+    std::string symbol = name(e, node);
+    auto bound = scopes.find(symbol);
+    if (bound != scopes.end() && !bound->second.empty())
+        return bound->second.back();
+    if (const Declaration* d = symbols.find(symbol)) {
+        if (d->kind == Declaration::Kind::Unsupported)
+            throw ScriptError::outside(n.where, d->unsupported);
+        return d->term;
+    }
+    if (symbol == "true")
+        return store.add(Op::True, Sort::Bool, true, n.where);
+    if (symbol == "false")
+        return store.add(Op::False, Sort::Bool, true, n.where);
+    if (findFunction(symbol))
+        throw ScriptError::malformed(n.where, symbol + " needs arguments");
+    if (isOutsideSymbol(symbol))
+        throw ScriptError::outside(n.where, symbol);
+    throw ScriptError::malformed(n.where, "undeclared symbol " + n.text);
+}
+
+// (_ char #xH) is the string of the one character H; other indexed symbols are not ours.
+TermId Elaborator::indexed(std::size_t node) {
+    std::size_t symbol = child(e, node, 1);
+    if (childCount(e, node) == 3 && isWord(e, symbol, "char")) {
+        const Node& hex = e[nextSibling(e, symbol)];
+        if (hex.kind != Token::Kind::Hexadecimal || hex.text.size() > 7)
+            throw ScriptError::malformed(hex.where, "(_ char ...) takes #x and 1 to 5 hex digits");
+        char32_t c = static_cast<char32_t>(std::stoul(hex.text.substr(2), nullptr, 16));
+        if (c > largestCharacter)
+            throw ScriptError::malformed(hex.where,
+                                         "the character " + hex.text + " lies beyond #x2ffff");
+        return store.literal(std::u32string(1, c), e[node].where);
+    }
+    throw ScriptError::outside(e[node].where, "the indexed symbol " + written(e, node));
+}
+
+// The function applied by the list at node; errors point at the application.
+Op Elaborator::function(std::size_t node) {
+    std::size_t head = firstChild(node);
+    std::string symbol = name(e, head);
+    if (const Function* f = findFunction(symbol))
+        return f->op;
+    Position where = e[node].where;
+    const std::string& text = e[head].text;
+    auto bound = scopes.find(symbol);
+    const Declaration* d = symbols.find(symbol);
+    if (d && d->kind == Declaration::Kind::Unsupported)
+        throw ScriptError::outside(where, d->unsupported);
+    if (d || (bound != scopes.end() && !bound->second.empty()))
+        throw ScriptError::malformed(where, text + " is a constant and takes no arguments");
+    if (isOutsideSymbol(symbol))
+        throw ScriptError::outside(where, symbol);
+    throw ScriptError::malformed(where, "undeclared function " + text);
+}
+
+TermId Elaborator::apply(Op op, std::size_t node) {
+    std::size_t head = firstChild(node);
+    const std::string& fname = e[head].text;
+    Position where = e[node].where;
+    const TermId* args = results.data() + frames.back().base;
+    std::size_t count = results.size() - frames.back().base;
+
+    auto atLeast = [&](std::size_t n) {
+        if (count < n)
+            throw ScriptError::malformed(where, fname + " needs at least " + std::to_string(n) +
+                                                    (n == 1 ? " argument" : " arguments"));
+    };
+    auto exactly = [&](std::size_t n) {
+        if (count != n)
+            throw ScriptError::malformed(where, fname + " takes " + std::to_string(n) +
+                                                    (n == 1 ? " argument" : " arguments"));
+    };
+    // A shared term records where it was made, so errors point at the argument as written.
+    auto allOf = [&](Sort sort) {
+        std::size_t written = nextSibling(e, head);
+        for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {
+            Sort found = store[args[i]].sort;
+            if (found != sort)
+                throw ScriptError::malformed(e[written].where,
+                                             fname + " expects " + sortName(sort) +
+                                                 " arguments, not " + sortName(found));
+        }
+    };
+
+    switch (op) {
+    case Op::Concat:
+        atLeast(1);
+        allOf(Sort::String);
+        return store.apply(op, Sort::String, where, args, count);
+    case Op::Length:
+        exactly(1);
+        allOf(Sort::String);
+        return store.apply(op, Sort::Int, where, args, count);
+    case Op::Add:
+        atLeast(1);
+        allOf(Sort::Int);
+        return store.apply(op, Sort::Int, where, args, count);
+    case Op::Subtract:
+        atLeast(1);
+        allOf(Sort::Int);
+        return store.apply(count == 1 ? Op::Negate : Op::Subtract, Sort::Int, where, args, count);
+    case Op::Multiply: {
+        atLeast(1);
+        allOf(Sort::Int);
+        std::size_t unknowns = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            unknowns += store[args[i]].ground ? 0 : 1;
+        if (unknowns > 1)
+            throw ScriptError::outside(where, "the product of two non-constant terms");
+        return store.apply(op, Sort::Int, where, args, count);
+    }
+    case Op::And:
+        allOf(Sort::Bool);
+        return store.apply(op, Sort::Bool, where, args, count);
+    case Op::Not:
+        exactly(1);
+        allOf(Sort::Bool);
+        return store.apply(op, Sort::Bool, where, args, count);
+    case Op::Equal:
+    case Op::Distinct: {
+        atLeast(2);
+        Sort sort = store[args[0]].sort;
+        allOf(sort);
+        if (sort == Sort::Bool)
+            throw ScriptError::outside(where, fname + " between Boolean terms");
+        if (sort == Sort::String && op == Op::Distinct)
+            throw ScriptError::outside(where, "distinct between string terms");
+        return store.apply(op, Sort::Bool, where, args, count);
+    }
+    case Op::LessEqual:
+    case Op::Less:
+    case Op::GreaterEqual:
+    case Op::Greater:
+        atLeast(2);
+        allOf(Sort::Int);
+        return store.apply(op, Sort::Bool, where, args, count);
+    default:
+        break;
+    }
+    throw ScriptError::malformed(where, fname + " cannot be applied");
+}
+
+// (let ((name term)+) body), the names distinct and no reserved words.
+void Elaborator::checkLet(std::size_t node) {
+    if (childCount(e, node) != 3 || !isList(e, child(e, node, 1)) ||
+        childCount(e, child(e, node, 1)) == 0)
+        throw ScriptError::malformed(e[node].where, "let takes a list of bindings and a term");
+    std::size_t bindings = child(e, node, 1);
+    std::unordered_set<std::string> names;
+    for (std::size_t b = firstChild(bindings); b < e[bindings].end; b = nextSibling(e, b)) {
+        if (!isList(e, b) || childCount(e, b) != 2 || !isSymbol(e, firstChild(b)))
+            throw ScriptError::malformed(e[b].where, "a let binding is (name term)");
+        std::size_t symbol = firstChild(b);
+        if (e[symbol].kind == Token::Kind::Symbol && isReservedWord(e[symbol].text))
+            throw ScriptError::malformed(e[symbol].where, "the reserved word " + e[symbol].text +
+                                                              " cannot be bound");
+        if (!names.insert(name(e, symbol)).second)
+            throw ScriptError::malformed(e[symbol].where,
+                                         e[symbol].text + " is bound twice in one let");
+    }
+}
+
+// The terms of the bindings are on the result stack, in order; all are made in the outer
+// scope, and only now do the names take them.
+void Elaborator::bind(std::size_t let) {
+    std::size_t bindings = child(e, let, 1);
+    std::size_t i = frames.back().base;
+    for (std::size_t b = firstChild(bindings); b < e[bindings].end; b = nextSibling(e, b))
+        scopes[name(e, firstChild(b))].push_back(results[i++]);
+}
+
+void Elaborator::unbind(std::size_t let) {
+    std::size_t bindings = child(e, let, 1);
+    for (std::size_t b = firstChild(bindings); b < e[bindings].end; b = nextSibling(e, b))
+        scopes[name(e, firstChild(b))].pop_back();
+}
+
+// Attributes are keywords, each with an optional value; only :named means anything here.
+void Elaborator::annotate(std::size_t node, TermId term) {
+    std::size_t a = nextSibling(e, firstChild(node));
+    for (a = nextSibling(e, a); a < e[node].end; a = nextSibling(e, a)) {
+        if (e[a].kind != Token::Kind::Keyword)
+            throw ScriptError::malformed(e[a].where, "an attribute starts with a keyword");
+        std::size_t value = nextSibling(e, a);
+        bool hasValue = value < e[node].end && e[value].kind != Token::Kind::Keyword;
+        if (e[a].text == ":named") {
+            if (!hasValue || !isSymbol(e, value))
+                throw ScriptError::malformed(e[a].where, ":named takes a symbol");
+            named.push_back({name(e, value), term, e[value].where});
+        }
+        if (hasValue)
+            a = value;
+    }
+}
+
+} // namespace
+
+TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const SymbolTable& symbols,
+                 std::vector<NamedTerm>& named) {
+    TermStore::Mark mark = store.mark();
+    std::size_t namedBefore = named.size();
+    try {
+        return Elaborator(e, store, symbols, named).run(node);
+    } catch (...) {
+        store.truncate(mark);
+        named.resize(namedBefore);
+        throw;
+    }
+}
+
+bool isTheorySymbol(const std::string& name) {
+    return name == "true" || name == "false" || findFunction(name) || isOutsideSymbol(name);
+}
+
+Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed) {
+    if (isList(e, node))
+        throw ScriptError::outside(e[node].where, "the sort " + written(e, node));
+    if (!isSymbol(e, node))
+        throw ScriptError::malformed(e[node].where, e[node].text + " is no sort");
+    std::string sort = name(e, node);
+    if (sort == "String")
+        return Sort::String;
+    if (sort == "Int")
+        return Sort::Int;
+    if (sort == "Bool" && boolAllowed)
+        return Sort::Bool;
+    for (const char* other : {"Bool", "Real", "RegLan", "Array", "Seq", "Float32", "Float64"}) {
+        if (sort == other)
+            throw ScriptError::outside(e[node].where, "the sort " + sort);
+    }
+    throw ScriptError::malformed(e[node].where, "unknown sort " + e[node].text);
+}
+
+} // namespace Smtlib
+} // namespace Words

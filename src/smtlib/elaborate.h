@@ -1,0 +1,39 @@
+#ifndef WORDS_SMTLIB_ELABORATE_H
+#define WORDS_SMTLIB_ELABORATE_H
+
+// From the S-expression of a term to a sort-checked term: names resolved (let bindings, then
+// declarations), let bindings shared rather than copied, and every construct checked against
+// the supported fragment.
+
+#include <string>
+#include <vector>
+
+#include "smtlib/sexpr.h"
+#include "smtlib/symbols.h"
+#include "smtlib/terms.h"
+
+namespace Words {
+namespace Smtlib {
+
+struct NamedTerm {
+    std::string name;
+    TermId term;
+    Position where;
+};
+
+// The term written at node of e. Names given by (! t :named n) are added to named, for the
+// caller to define. Raises a ScriptError, leaving the store as it found it.
+TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const SymbolTable& symbols,
+                 std::vector<NamedTerm>& named);
+
+// Symbols of the theories: a script cannot declare them. A quoted symbol is the same symbol.
+bool isTheorySymbol(const std::string& name);
+
+// The sort written at node: String, Int, or Bool when allowed. Raises Outside for the sorts of
+// other theories (and Bool when not allowed), and Malformed for names that are no sort.
+Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed);
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif

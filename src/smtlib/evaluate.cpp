@@ -1,0 +1,215 @@
+// Evaluation visits each term below the root once, in id order: a term's arguments are made
+// before it, so that order puts them first and no recursion is needed. String terms are known
+// by their lengths; their characters are only read, one by one along the term graph, when two
+// strings of the same length are compared or a value is printed.
+
+#include "smtlib/evaluate.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Words {
+namespace Smtlib {
+
+namespace {
+
+// Reads the characters of a String term left to right without building the string.
+class Characters {
+  public:
+    Characters(const TermStore& store, const Model& model, TermId root)
+        : store(store), model(model) {
+        stack.push_back({root, 0});
+    }
+
+    // False at the end.
+    bool next(char32_t& c) {
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            const Term& term = store[f.term];
+            if (term.op == Op::Concat) {
+                if (f.index < term.count) {
+                    TermId a = store.args(f.term)[f.index++];
+                    stack.push_back({a, 0});
+                    continue;
+                }
+            } else {
+                const std::u32string& word = term.op == Op::StringLiteral
+                                                 ? store.characters(f.term)
+                                                 : model.strings[term.payload];
+                if (f.index < word.size()) {
+                    c = word[f.index++];
+                    return true;
+                }
+            }
+            stack.pop_back();
+        }
+        return false;
+    }
+
+  private:
+    struct Frame {
+        TermId term;
+        std::size_t index; // the next argument or character
+    };
+    const TermStore& store;
+    const Model& model;
+    std::vector<Frame> stack;
+};
+
+} // namespace
+
+void Evaluator::spend(const BigInt& characters, Position where) {
+    if (characters > BigInt(characterBudget - spent))
+        throw ScriptError(ScriptError::Kind::TooLarge, where, "the model is too large to check");
+    spent += static_cast<std::size_t>(characters);
+}
+
+void Evaluator::evaluate(TermId root) {
+    if (numbers.count(root) || truths.count(root))
+        return;
+    std::vector<TermId> below;
+    std::vector<TermId> work{root};
+    std::unordered_set<TermId> seen{root};
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        below.push_back(t);
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            TermId a = store.args(t)[i];
+            if (!numbers.count(a) && !truths.count(a) && seen.insert(a).second)
+                work.push_back(a);
+        }
+    }
+    std::sort(below.begin(), below.end());
+    for (TermId t : below)
+        evaluateOne(t);
+}
+
+void Evaluator::evaluateOne(TermId t) {
+    const Term& term = store[t];
+    const TermId* args = store.args(t);
+    auto number = [&](std::size_t i) -> const BigInt& { return numbers.at(args[i]); };
+    BigInt v = 0;
+    bool holds = true;
+    switch (term.op) {
+    case Op::True:
+    case Op::False:
+        truths[t] = term.op == Op::True;
+        return;
+    case Op::StringConstant:
+        numbers[t] = model.strings.at(term.payload).size();
+        return;
+    case Op::IntegerConstant:
+        numbers[t] = model.integers.at(term.payload);
+        return;
+    case Op::StringLiteral:
+        numbers[t] = store.characters(t).size();
+        return;
+    case Op::Numeral:
+        numbers[t] = store.value(t);
+        return;
+    case Op::Concat:
+    case Op::Add:
+        for (std::size_t i = 0; i < term.count; ++i)
+            v += number(i);
+        break;
+    case Op::Length:
+        v = number(0);
+        break;
+    case Op::Subtract:
+        v = number(0);
+        for (std::size_t i = 1; i < term.count; ++i)
+            v -= number(i);
+        break;
+    case Op::Negate:
+        v = -number(0);
+        break;
+    case Op::Multiply:
+        v = 1;
+        for (std::size_t i = 0; i < term.count; ++i)
+            v *= number(i);
+        break;
+    case Op::And:
+        for (std::size_t i = 0; i < term.count; ++i)
+            holds = holds && truths.at(args[i]);
+        truths[t] = holds;
+        return;
+    case Op::Not:
+        truths[t] = !truths.at(args[0]);
+        return;
+    case Op::Equal:
+        for (std::size_t i = 0; i + 1 < term.count && holds; ++i) {
+            if (store[args[i]].sort == Sort::String)
+                holds = equalStrings(args[i], args[i + 1]);
+            else
+                holds = number(i) == number(i + 1);
+        }
+        truths[t] = holds;
+        return;
+    case Op::Distinct: {
+        std::vector<BigInt> values;
+        for (std::size_t i = 0; i < term.count; ++i)
+            values.push_back(number(i));
+        std::sort(values.begin(), values.end());
+        truths[t] = std::adjacent_find(values.begin(), values.end()) == values.end();
+        return;
+    }
+    case Op::LessEqual:
+    case Op::Less:
+    case Op::GreaterEqual:
+    case Op::Greater:
+        for (std::size_t i = 0; i + 1 < term.count && holds; ++i) {
+            const BigInt& a = number(i);
+            const BigInt& b = number(i + 1);
+            holds = term.op == Op::LessEqual      ? a <= b
+                    : term.op == Op::Less         ? a < b
+                    : term.op == Op::GreaterEqual ? a >= b
+                                                  : a > b;
+        }
+        truths[t] = holds;
+        return;
+    }
+    if (v != 0 && boost::multiprecision::msb(abs(v)) >= largestBits)
+        throw ScriptError(ScriptError::Kind::TooLarge, term.where,
+                          "the model is too large to check");
+    numbers[t] = std::move(v);
+}
+
+bool Evaluator::equalStrings(TermId a, TermId b) {
+    const BigInt& length = numbers.at(a);
+    if (length != numbers.at(b))
+        return false;
+    spend(length, store[a].where);
+    Characters left(store, model, a), right(store, model, b);
+    char32_t x = 0, y = 0;
+    while (left.next(x)) {
+        right.next(y);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool Evaluator::truth(TermId t) {
+    evaluate(t);
+    return truths.at(t);
+}
+
+BigInt Evaluator::integer(TermId t) {
+    evaluate(t);
+    return numbers.at(t);
+}
+
+std::u32string Evaluator::string(TermId t) {
+    evaluate(t);
+    spend(numbers.at(t), store[t].where);
+    std::u32string out;
+    Characters characters(store, model, t);
+    char32_t c = 0;
+    while (characters.next(c))
+        out += c;
+    return out;
+}
+
+} // namespace Smtlib
+} // namespace Words

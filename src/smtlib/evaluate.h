@@ -1,0 +1,53 @@
+#ifndef WORDS_SMTLIB_EVALUATE_H
+#define WORDS_SMTLIB_EVALUATE_H
+
+// The values of terms under a model, computed exactly from the terms as the script wrote them.
+// This is the check every model passes before the script hears "sat"; it shares nothing with
+// the conversion into a query, so that a fault there cannot hide itself.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "smtlib/terms.h"
+
+namespace Words {
+namespace Smtlib {
+
+struct Model {
+    std::vector<std::u32string> strings; // by string constant index
+    std::vector<std::int64_t> integers;  // by integer constant index
+};
+
+class Evaluator {
+  public:
+    // Raise TooLarge when the characters compared or built pass this many in all, or a number
+    // passes largestBits: the model is then too large to check, which is no proof of a fault.
+    static constexpr std::size_t characterBudget = std::size_t(1) << 26;
+    static constexpr unsigned largestBits = 4096;
+
+    // The model must give a value to every constant the terms name.
+    Evaluator(const TermStore& store, const Model& model) : store(store), model(model) {}
+
+    bool truth(TermId t);            // of a Bool term
+    BigInt integer(TermId t);        // of an Int term
+    std::u32string string(TermId t); // of a String term
+
+  private:
+    void evaluate(TermId root); // every term below root, arguments first
+    void evaluateOne(TermId t);
+    bool equalStrings(TermId a, TermId b);
+    void spend(const BigInt& characters, Position where);
+
+    const TermStore& store;
+    const Model& model;
+    std::unordered_map<TermId, BigInt> numbers; // Int values, and lengths of String terms
+    std::unordered_map<TermId, bool> truths;
+    std::size_t spent = 0; // characters compared or built
+};
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif

@@ -1,0 +1,702 @@
+// The command loop of an SMT-LIB script: the assertion stack with its levels, the symbol table,
+// the options, and the answer of the last check-sat with its model.
+
+#include "smtlib/interpreter.h"
+
+#include <set>
+
+#include "smtlib/convert.h"
+#include "smtlib/elaborate.h"
+#include "smtlib/evaluate.h"
+#include "smtlib/literals.h"
+#include "smtlib/sexpr.h"
+#include "smtlib/symbols.h"
+#include "smtlib/terms.h"
+
+namespace Words {
+namespace Smtlib {
+
+namespace {
+
+// push and pop beyond this many levels are refused rather than exhaust memory on one command.
+constexpr std::size_t deepestStack = 1000000;
+
+struct Assertion {
+    TermId term;
+    Position where;
+    Contribution part;
+};
+
+struct Level {
+    std::vector<Assertion> assertions;
+    std::string refusal; // why every check-sat answers unknown while the level stands
+    TermStore::Mark terms;
+    SymbolTable::Mark symbols;
+};
+
+std::string encodeInteger(const BigInt& n) {
+    if (n < 0)
+        return "(- " + BigInt(-n).str() + ")";
+    return n.str();
+}
+
+class Interpreter {
+  public:
+    Interpreter(std::ostream& out, std::ostream& err, const Solver& solve)
+        : out(out), err(err), solve(solve) {
+        reset();
+    }
+
+    Host::ExitStatus run(std::istream& in);
+
+  private:
+    using Handler = void (Interpreter::*)(const SExpr&);
+    enum class OnError {
+        Report,              // the problem stays as it was
+        Refuse,              // the level can no longer be trusted
+        RefuseUnlessOutside, // a declaration of a sort or function outside: its uses are refused
+        RefuseStack          // the levels are not those the script counts on: no pop may lift it
+    };
+    struct Command {
+        const char* name;
+        Handler handler;
+        OnError onError;
+    };
+    static const Command commands[];
+
+    // Running commands
+    void execute(const SExpr& c);
+    void respond(const std::string& line) { out << line << std::endl; }
+    void respondError(const ScriptError& e) { respond("(error " + quoteText(e.response()) + ")"); }
+    void success();
+    void refuse(const std::string& reason);
+    void reset();
+
+    // Command arguments: node of argument i (from 0) of command c
+    static std::size_t argument(const SExpr& c, std::size_t i) { return child(c, 0, i + 1); }
+    static void expectArguments(const SExpr& c, std::size_t least, std::size_t most);
+    std::string newName(const SExpr& c, std::size_t node) const;
+    bool booleanValue(const SExpr& c, std::size_t node) const;
+    std::size_t levelCount(const SExpr& c) const;
+
+    // The commands
+    void setLogic(const SExpr& c);
+    void setInfo(const SExpr& c);
+    void setOption(const SExpr& c);
+    void getInfo(const SExpr& c);
+    void declareFun(const SExpr& c);
+    void declareConst(const SExpr& c);
+    void defineFun(const SExpr& c);
+    void defineConst(const SExpr& c);
+    void assertTerm(const SExpr& c);
+    void checkSat(const SExpr& c);
+    void getModel(const SExpr& c);
+    void getValue(const SExpr& c);
+    void push(const SExpr& c);
+    void pop(const SExpr& c);
+    void resetCommand(const SExpr& c);
+    void resetAssertions(const SExpr& c);
+    void echo(const SExpr& c);
+    void exitCommand(const SExpr& c);
+    void unsupportedCommand(const SExpr& c);
+    void outsideCommand(const SExpr& c);
+
+    // Parts of the commands
+    void declareConstant(const SExpr& c, std::size_t name, std::size_t parameters,
+                         std::size_t sort);
+    void define(const SExpr& c, std::size_t name, std::size_t sort, std::size_t term);
+    void declareNamed(const std::vector<NamedTerm>& named);
+    void popLevels(std::size_t n);
+    Query query(std::size_t& size) const;
+    std::string checkModel(const Answer& answer, const Model& model) const;
+    void answer(Verdict verdict, const std::string& reason);
+    void requireModel(const SExpr& c) const;
+
+    std::ostream& out;
+    std::ostream& err;
+    const Solver& solve;
+
+    TermStore store;
+    SymbolTable symbols;
+    std::vector<Level> levels; // the first is never popped
+    bool produceModels;
+    bool printSuccess;
+    bool globalDeclarations;
+
+    bool checkSatRead = false;
+    bool modelCurrent;      // the last check-sat said sat and nothing has changed since
+    Model model;            // of that check-sat
+    Verdict lastVerdict;    //
+    bool answered;          // some check-sat was answered since the start or the last reset
+    std::string lastReason; // of the last unknown
+    Host::ExitStatus status = Host::ExitStatus::ProblemUnusable;
+    bool exiting = false;
+};
+
+const Interpreter::Command Interpreter::commands[] = {
+    {"set-logic", &Interpreter::setLogic, OnError::Report},
+    {"set-info", &Interpreter::setInfo, OnError::Report},
+    {"set-option", &Interpreter::setOption, OnError::Report},
+    {"get-info", &Interpreter::getInfo, OnError::Report},
+    {"declare-fun", &Interpreter::declareFun, OnError::RefuseUnlessOutside},
+    {"declare-const", &Interpreter::declareConst, OnError::RefuseUnlessOutside},
+    {"define-fun", &Interpreter::defineFun, OnError::RefuseUnlessOutside},
+    {"define-const", &Interpreter::defineConst, OnError::Refuse},
+    {"assert", &Interpreter::assertTerm, OnError::Refuse},
+    {"check-sat", &Interpreter::checkSat, OnError::Report},
+    {"get-model", &Interpreter::getModel, OnError::Report},
+    {"get-value", &Interpreter::getValue, OnError::Report},
+    {"push", &Interpreter::push, OnError::RefuseStack},
+    {"pop", &Interpreter::pop, OnError::RefuseStack},
+    {"reset", &Interpreter::resetCommand, OnError::Report},
+    {"reset-assertions", &Interpreter::resetAssertions, OnError::Report},
+    {"echo", &Interpreter::echo, OnError::Report},
+    {"exit", &Interpreter::exitCommand, OnError::Report},
+    {"get-assertions", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-assignment", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-option", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-proof", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-unsat-assumptions", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-unsat-core", &Interpreter::unsupportedCommand, OnError::Report},
+    {"check-sat-assuming", &Interpreter::outsideCommand, OnError::Report},
+    {"declare-datatype", &Interpreter::outsideCommand, OnError::Report},
+    {"declare-datatypes", &Interpreter::outsideCommand, OnError::Report},
+    {"declare-sort", &Interpreter::outsideCommand, OnError::Report},
+    {"define-fun-rec", &Interpreter::outsideCommand, OnError::Report},
+    {"define-funs-rec", &Interpreter::outsideCommand, OnError::Report},
+    {"define-sort", &Interpreter::outsideCommand, OnError::Report},
+};
+
+Host::ExitStatus Interpreter::run(std::istream& in) {
+    Reader reader(in);
+    SExpr command;
+    bool anything = false; // a command, or something in place of one
+    bool brokeOff = false; // reading ended at an error
+    while (!exiting) {
+        try {
+            if (!reader.readCommand(command))
+                break;
+        } catch (const ScriptError& e) {
+            anything = true;
+            respondError(e);
+            brokeOff = reader.ended();
+            if (brokeOff)
+                break;
+            continue;
+        }
+        anything = true;
+        try {
+            execute(command);
+        } catch (const ScriptError& e) {
+            respondError(e);
+        }
+    }
+    if (!anything)
+        respondError(ScriptError::malformed(reader.position(), "the script is empty"));
+    else if (!checkSatRead && !brokeOff)
+        respondError(ScriptError::malformed(reader.position(), "the script has no check-sat"));
+    return status;
+}
+
+void Interpreter::execute(const SExpr& c) {
+    std::size_t head = firstChild(0);
+    if (head >= c[0].end || c[head].kind != Token::Kind::Symbol) {
+        refuse(describe(c[0].where) + ": a command that could not be read");
+        throw ScriptError::malformed(c[0].where, "a command starts with its name");
+    }
+    const Command* command = nullptr;
+    for (const Command& k : commands) {
+        if (c[head].text == k.name)
+            command = &k;
+    }
+    if (!command) {
+        refuse(describe(c[0].where) + ": the unknown command " + c[head].text);
+        throw ScriptError::malformed(c[head].where, "unknown command " + c[head].text);
+    }
+    TermStore::Mark mark = store.mark();
+    try {
+        (this->*(command->handler))(c);
+    } catch (const ScriptError& e) {
+        store.truncate(mark);
+        if (command->onError == OnError::Refuse ||
+            (command->onError == OnError::RefuseUnlessOutside &&
+             e.kind != ScriptError::Kind::Outside))
+            refuse(e.response());
+        if (command->onError == OnError::RefuseStack && levels.front().refusal.empty())
+            levels.front().refusal = e.response();
+        throw;
+    }
+}
+
+void Interpreter::success() {
+    if (printSuccess)
+        respond("success");
+}
+
+void Interpreter::refuse(const std::string& reason) {
+    if (levels.back().refusal.empty())
+        levels.back().refusal = reason;
+}
+
+void Interpreter::reset() {
+    store = TermStore();
+    symbols = SymbolTable();
+    levels.assign(1, Level{{}, {}, store.mark(), symbols.mark()});
+    produceModels = true;
+    printSuccess = false;
+    globalDeclarations = false;
+    modelCurrent = false;
+    lastVerdict = Verdict::Unknown;
+    answered = false;
+    lastReason.clear();
+}
+
+void Interpreter::expectArguments(const SExpr& c, std::size_t least, std::size_t most) {
+    std::size_t n = childCount(c, 0) - 1;
+    if (n >= least && n <= most)
+        return;
+    std::string expected = least == most ? std::to_string(least)
+                                         : std::to_string(least) + " to " + std::to_string(most);
+    throw ScriptError::malformed(c[0].where, c[1].text + " takes " + expected +
+                                                 (most == 1 ? " argument" : " arguments"));
+}
+
+std::string Interpreter::newName(const SExpr& c, std::size_t node) const {
+    if (!isSymbol(c, node))
+        throw ScriptError::malformed(c[node].where, c[node].text + " is no symbol");
+    std::string n = name(c, node);
+    if (c[node].kind == Token::Kind::Symbol && isReservedWord(n))
+        throw ScriptError::malformed(c[node].where,
+                                     "the reserved word " + n + " cannot be declared");
+    if (isTheorySymbol(n))
+        throw ScriptError::malformed(c[node].where, n + " is a symbol of the theories");
+    if (const Declaration* d = symbols.find(n))
+        throw ScriptError::malformed(c[node].where, c[node].text + " is declared already, at " +
+                                                        describe(d->where));
+    return n;
+}
+
+bool Interpreter::booleanValue(const SExpr& c, std::size_t node) const {
+    if (isWord(c, node, "true"))
+        return true;
+    if (isWord(c, node, "false"))
+        return false;
+    throw ScriptError::malformed(c[node].where, "expected true or false");
+}
+
+// The optional numeral of push and pop; 1 when it is left out.
+std::size_t Interpreter::levelCount(const SExpr& c) const {
+    expectArguments(c, 0, 1);
+    if (childCount(c, 0) == 1)
+        return 1;
+    const Node& n = c[argument(c, 0)];
+    if (n.kind != Token::Kind::Numeral)
+        throw ScriptError::malformed(n.where, c[1].text + " takes a numeral");
+    if (n.text.size() > 7 || std::stoul(n.text) > deepestStack)
+        throw ScriptError(ScriptError::Kind::TooLarge, n.where,
+                          "more than " + std::to_string(deepestStack) + " levels");
+    return std::stoul(n.text);
+}
+
+void Interpreter::setLogic(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    if (!isSymbol(c, argument(c, 0)))
+        throw ScriptError::malformed(c[argument(c, 0)].where, "set-logic takes a logic name");
+    success();
+}
+
+void Interpreter::setInfo(const SExpr& c) {
+    expectArguments(c, 1, 2);
+    if (c[argument(c, 0)].kind != Token::Kind::Keyword)
+        throw ScriptError::malformed(c[argument(c, 0)].where, "set-info takes a keyword");
+    success();
+}
+
+void Interpreter::setOption(const SExpr& c) {
+    expectArguments(c, 2, 2);
+    const Node& option = c[argument(c, 0)];
+    if (option.kind != Token::Kind::Keyword)
+        throw ScriptError::malformed(option.where, "set-option takes a keyword");
+    bool* flag = option.text == ":produce-models"        ? &produceModels
+                 : option.text == ":print-success"       ? &printSuccess
+                 : option.text == ":global-declarations" ? &globalDeclarations
+                                                         : nullptr;
+    if (!flag) {
+        respond("unsupported");
+        return;
+    }
+    *flag = booleanValue(c, argument(c, 1));
+    success();
+}
+
+void Interpreter::getInfo(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    const Node& flag = c[argument(c, 0)];
+    if (flag.kind != Token::Kind::Keyword)
+        throw ScriptError::malformed(flag.where, "get-info takes a keyword");
+    if (flag.text == ":reason-unknown") {
+        if (!answered || lastVerdict != Verdict::Unknown)
+            throw ScriptError::malformed(c[0].where, "the last check-sat did not answer unknown");
+        respond("(:reason-unknown " + quoteText(lastReason) + ")");
+    } else if (flag.text == ":name") {
+        respond("(:name \"kelvane\")");
+    } else if (flag.text == ":authors") {
+        respond("(:authors \"the kelvane developers\")");
+    } else if (flag.text == ":error-behavior") {
+        respond("(:error-behavior continued-execution)");
+    } else if (flag.text == ":assertion-stack-levels") {
+        respond("(:assertion-stack-levels " + std::to_string(levels.size() - 1) + ")");
+    } else {
+        respond("unsupported");
+    }
+}
+
+void Interpreter::declareFun(const SExpr& c) {
+    expectArguments(c, 3, 3);
+    declareConstant(c, argument(c, 0), argument(c, 1), argument(c, 2));
+}
+
+void Interpreter::declareConst(const SExpr& c) {
+    expectArguments(c, 2, 2);
+    declareConstant(c, argument(c, 0), 0, argument(c, 1));
+}
+
+// parameters: the node of the parameter sorts, 0 for declare-const. A constant of another sort
+// and a function are recorded, so that their uses are refused as outside the fragment.
+void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::size_t parameters,
+                                  std::size_t sortNode) {
+    std::string n = newName(c, nameNode);
+    Position where = c[nameNode].where;
+    modelCurrent = false;
+    if (parameters != 0 && !isList(c, parameters))
+        throw ScriptError::malformed(c[parameters].where, "declare-fun takes a list of sorts");
+    if (parameters != 0 && childCount(c, parameters) > 0) {
+        symbols.declare(n, {Declaration::Kind::Unsupported, 0, where, "the function " + n});
+        throw ScriptError::outside(c[parameters].where, "a function with arguments");
+    }
+    Sort sort;
+    try {
+        sort = readSort(c, sortNode, false);
+    } catch (const ScriptError& e) {
+        if (e.kind == ScriptError::Kind::Outside)
+            symbols.declare(n, {Declaration::Kind::Unsupported, 0, where,
+                                "the constant " + n + " of sort " + written(c, sortNode)});
+        throw;
+    }
+    bool isString = sort == Sort::String;
+    std::size_t index =
+        isString ? symbols.stringConstants().size() : symbols.integerConstants().size();
+    TermId t = store.add(isString ? Op::StringConstant : Op::IntegerConstant, sort, false, where,
+                         static_cast<std::uint32_t>(index));
+    symbols.declare(
+        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant, t,
+            where, ""});
+    success();
+}
+
+void Interpreter::defineFun(const SExpr& c) {
+    expectArguments(c, 4, 4);
+    std::size_t parameters = argument(c, 1);
+    if (!isList(c, parameters))
+        throw ScriptError::malformed(c[parameters].where, "define-fun takes a list of parameters");
+    if (childCount(c, parameters) > 0) {
+        std::string n = newName(c, argument(c, 0));
+        symbols.declare(
+            n, {Declaration::Kind::Unsupported, 0, c[argument(c, 0)].where, "the function " + n});
+        throw ScriptError::outside(c[parameters].where, "a function with arguments");
+    }
+    define(c, argument(c, 0), argument(c, 2), argument(c, 3));
+}
+
+void Interpreter::defineConst(const SExpr& c) {
+    expectArguments(c, 3, 3);
+    define(c, argument(c, 0), argument(c, 1), argument(c, 2));
+}
+
+void Interpreter::define(const SExpr& c, std::size_t nameNode, std::size_t sortNode,
+                         std::size_t termNode) {
+    std::string n = newName(c, nameNode);
+    Sort sort = readSort(c, sortNode, true);
+    std::vector<NamedTerm> named;
+    TermId t = elaborate(c, termNode, store, symbols, named);
+    if (store[t].sort != sort)
+        throw ScriptError::malformed(c[termNode].where, std::string("the term is ") +
+                                                            sortName(store[t].sort) + ", not " +
+                                                            sortName(sort));
+    declareNamed(named);
+    symbols.declare(n, {Declaration::Kind::Defined, t, c[nameNode].where, ""});
+    modelCurrent = false;
+    success();
+}
+
+void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
+    std::set<std::string> fresh;
+    for (const NamedTerm& m : named) {
+        if (isTheorySymbol(m.name) || symbols.find(m.name) || !fresh.insert(m.name).second)
+            throw ScriptError::malformed(m.where, "the name " + m.name + " is taken already");
+    }
+    for (const NamedTerm& m : named)
+        symbols.declare(m.name, {Declaration::Kind::Defined, m.term, m.where, ""});
+}
+
+void Interpreter::assertTerm(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    modelCurrent = false;
+    std::size_t node = argument(c, 0);
+    std::vector<NamedTerm> named;
+    TermId t = elaborate(c, node, store, symbols, named);
+    if (store[t].sort != Sort::Bool)
+        throw ScriptError::malformed(c[node].where, std::string("an assertion is Bool, not ") +
+                                                        sortName(store[t].sort));
+    Contribution part = convert(store, t);
+    declareNamed(named);
+    levels.back().assertions.push_back({t, c[node].where, std::move(part)});
+    success();
+}
+
+Query Interpreter::query(std::size_t& size) const {
+    Query q;
+    q.stringConstants = symbols.stringConstants();
+    q.integerConstants = symbols.integerConstants();
+    std::set<char32_t> letters;
+    size = 0;
+    for (const Level& level : levels) {
+        for (const Assertion& a : level.assertions) {
+            const Contribution& part = a.part;
+            q.equations.insert(q.equations.end(), part.equations.begin(), part.equations.end());
+            q.constraints.insert(q.constraints.end(), part.constraints.begin(),
+                                 part.constraints.end());
+            q.containsFalse = q.containsFalse || part.containsFalse;
+            letters.insert(part.letters.begin(), part.letters.end());
+            size += part.size;
+        }
+    }
+    if (letters.empty())
+        letters.insert('a');
+    q.alphabet.assign(letters.begin(), letters.end());
+    return q;
+}
+
+// Empty when the model passes; else what is wrong with it.
+std::string Interpreter::checkModel(const Answer& a, const Model& m) const {
+    if (a.strings.size() != symbols.stringConstants().size() ||
+        a.integers.size() != symbols.integerConstants().size())
+        return "the model has " + std::to_string(a.strings.size()) + " strings and " +
+               std::to_string(a.integers.size()) + " integers for " +
+               std::to_string(symbols.stringConstants().size()) + " and " +
+               std::to_string(symbols.integerConstants().size()) + " constants";
+    for (std::size_t i = 0; i < a.strings.size(); ++i) {
+        for (char32_t ch : a.strings[i]) {
+            if (ch > largestCharacter)
+                return "the value of " + symbols.stringConstants()[i] +
+                       " holds a character beyond \\u{2ffff}";
+        }
+    }
+    try {
+        Evaluator evaluator(store, m);
+        for (const Level& level : levels) {
+            for (const Assertion& assertion : level.assertions) {
+                if (!evaluator.truth(assertion.term))
+                    return "the model falsifies the assertion at " + describe(assertion.where);
+            }
+        }
+    } catch (const ScriptError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+void Interpreter::answer(Verdict verdict, const std::string& reason) {
+    answered = true;
+    lastVerdict = verdict;
+    lastReason = reason;
+    switch (verdict) {
+    case Verdict::Sat:
+        respond("sat");
+        status = Host::ExitStatus::SolutionFound;
+        break;
+    case Verdict::Unsat:
+        respond("unsat");
+        status = Host::ExitStatus::NoSolution;
+        break;
+    case Verdict::Unknown:
+        respond("unknown");
+        status = Host::ExitStatus::Undecided;
+        break;
+    }
+}
+
+void Interpreter::checkSat(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    checkSatRead = true;
+    modelCurrent = false;
+    for (const Level& level : levels) {
+        if (!level.refusal.empty()) {
+            answer(Verdict::Unknown, level.refusal);
+            return;
+        }
+    }
+    std::size_t size = 0;
+    Query q = query(size);
+    if (size > largestQuery) {
+        ScriptError e(ScriptError::Kind::TooLarge, c[0].where,
+                      "the assertions expand to more than " + std::to_string(largestQuery) +
+                          " symbols and terms");
+        respondError(e);
+        answer(Verdict::Unknown, e.response());
+        return;
+    }
+    Answer a = solve(q);
+    if (a.verdict != Verdict::Sat) {
+        answer(a.verdict, a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown);
+        return;
+    }
+    Model m{a.strings, a.integers};
+    std::string failure = checkModel(a, m);
+    if (!failure.empty()) {
+        err << "kelvane: the check-sat at " << describe(c[0].where)
+            << " answers unknown, as the solver's model fails the check: " << failure << std::endl;
+        answer(Verdict::Unknown, "the model failed its check: " + failure);
+        return;
+    }
+    model = std::move(m);
+    modelCurrent = true;
+    answer(Verdict::Sat, "");
+}
+
+void Interpreter::requireModel(const SExpr& c) const {
+    if (!produceModels)
+        throw ScriptError::malformed(c[0].where, "models are off (:produce-models false)");
+    if (!modelCurrent)
+        throw ScriptError::malformed(c[0].where, "there is no model: the last check-sat did not "
+                                                 "answer sat, or the assertions changed since");
+}
+
+void Interpreter::getModel(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    requireModel(c);
+    std::string text = "(";
+    for (const std::string& n : symbols.names()) {
+        const Declaration* d = symbols.find(n);
+        if (d->kind == Declaration::Kind::StringConstant)
+            text += "\n  (define-fun " + encodeSymbol(n) + " () String " +
+                    encodeLiteral(model.strings[store[d->term].payload]) + ")";
+        else if (d->kind == Declaration::Kind::IntegerConstant)
+            text += "\n  (define-fun " + encodeSymbol(n) + " () Int " +
+                    encodeInteger(model.integers[store[d->term].payload]) + ")";
+    }
+    respond(text + (text.size() > 1 ? "\n)" : ")"));
+}
+
+void Interpreter::getValue(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    requireModel(c);
+    std::size_t terms = argument(c, 0);
+    if (!isList(c, terms) || childCount(c, terms) == 0)
+        throw ScriptError::malformed(c[terms].where, "get-value takes a list of terms");
+    // The terms are only read: they leave the store as they came.
+    TermStore::Mark mark = store.mark();
+    Evaluator evaluator(store, model);
+    std::vector<NamedTerm> named;
+    std::string text = "(";
+    for (std::size_t node = firstChild(terms); node < c[terms].end; node = nextSibling(c, node)) {
+        TermId t = elaborate(c, node, store, symbols, named);
+        std::string value;
+        switch (store[t].sort) {
+        case Sort::Bool:
+            value = evaluator.truth(t) ? "true" : "false";
+            break;
+        case Sort::Int:
+            value = encodeInteger(evaluator.integer(t));
+            break;
+        case Sort::String:
+            value = encodeLiteral(evaluator.string(t));
+            break;
+        }
+        text += (text.size() > 1 ? " (" : "(") + written(c, node) + " " + value + ")";
+    }
+    store.truncate(mark);
+    respond(text + ")");
+}
+
+void Interpreter::push(const SExpr& c) {
+    std::size_t n = levelCount(c);
+    if (levels.size() - 1 + n > deepestStack)
+        throw ScriptError(ScriptError::Kind::TooLarge, c[0].where,
+                          "more than " + std::to_string(deepestStack) + " levels");
+    modelCurrent = false;
+    for (std::size_t i = 0; i < n; ++i)
+        levels.push_back(Level{{}, {}, store.mark(), symbols.mark()});
+    success();
+}
+
+void Interpreter::pop(const SExpr& c) {
+    std::size_t n = levelCount(c);
+    if (n > levels.size() - 1)
+        throw ScriptError::malformed(c[0].where, "pop " + std::to_string(n) + " with only " +
+                                                     std::to_string(levels.size() - 1) +
+                                                     " levels pushed");
+    popLevels(n);
+    success();
+}
+
+// With global declarations the names outlive their level, and so must their terms.
+void Interpreter::popLevels(std::size_t n) {
+    modelCurrent = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!globalDeclarations) {
+            symbols.restore(levels.back().symbols);
+            store.truncate(levels.back().terms);
+        }
+        levels.pop_back();
+    }
+}
+
+void Interpreter::resetCommand(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    reset();
+    success();
+}
+
+void Interpreter::resetAssertions(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    popLevels(levels.size() - 1);
+    levels.back().assertions.clear();
+    levels.back().refusal.clear();
+    if (!globalDeclarations) {
+        symbols.restore(levels.back().symbols);
+        store.truncate(levels.back().terms);
+    }
+    success();
+}
+
+void Interpreter::echo(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    if (c[argument(c, 0)].kind != Token::Kind::String)
+        throw ScriptError::malformed(c[argument(c, 0)].where, "echo takes a string literal");
+    respond(c[argument(c, 0)].text);
+}
+
+void Interpreter::exitCommand(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    exiting = true;
+    success();
+}
+
+void Interpreter::unsupportedCommand(const SExpr&) {
+    respond("unsupported");
+}
+
+void Interpreter::outsideCommand(const SExpr& c) {
+    throw ScriptError::outside(c[0].where, "the command " + c[1].text);
+}
+
+} // namespace
+
+Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
+                           const Solver& solve) {
+    return Interpreter(out, err, solve).run(in);
+}
+
+} // namespace Smtlib
+} // namespace Words

@@ -1,0 +1,56 @@
+#ifndef WORDS_SMTLIB_INTERPRETER_H
+#define WORDS_SMTLIB_INTERPRETER_H
+
+// Runs an SMT-LIB 2.6 script over strings with linear length arithmetic: reads each command,
+// answers it on the response stream, and hands every check-sat to a solver as a Query.
+//
+// Responses follow SMT-LIB: sat, unsat, unknown; models as ((define-fun x () String "ab") ...);
+// (error "LINE:COL: ...") for a command that fails. Errors do not end the script, except those
+// that lose its structure: a lexical error (a character that starts no token, a string literal
+// or quoted symbol never closed, a malformed number) and a command never closed end reading
+// there. A stray ')' or an atom between commands is reported and skipped.
+//
+// No check-sat answers sat or unsat about a problem other than the one written: when an
+// assertion is outside the fragment or cannot be read, or a command that shapes the problem
+// (a declaration, a definition, a command name not known) fails, every check-sat answers
+// unknown until a pop removes that level; after a failed push or pop, until the assertions are
+// reset. A sat answer is printed only after the model has passed a check against every
+// assertion on the stack; a model that fails it gives unknown and a line on the diagnostic
+// stream.
+//
+// :produce-models is on unless the script turns it off (then get-model and get-value are
+// errors); :print-success and :global-declarations are honoured; other options are answered
+// unsupported.
+
+#include <functional>
+#include <istream>
+#include <ostream>
+
+#include "host/exit_status.h"
+#include "smtlib/query.h"
+
+namespace Words {
+namespace Smtlib {
+
+// Called for each check-sat the script can put as a query. A Sat answer carries the model.
+// Exceptions it throws (running out of memory, say) end the script and reach the caller.
+using Solver = std::function<Answer(const Query&)>;
+
+// Runs the whole script: responses on out (each flushed at once, for a peer on a pipe),
+// diagnostics on err. The status is that of the last check-sat answered (SolutionFound,
+// NoSolution, Undecided), or ProblemUnusable when none was: none was read, or the script broke
+// off first. std::bad_alloc and the solver's exceptions pass through. For example:
+//
+//     Host::ExitStatus status = runScript(std::cin, std::cout, std::cerr, [&](const Query& q) {
+//         Answer a;          // Unknown unless the solver decides
+//         ...                // solve q; for Sat fill a.strings and a.integers in query order
+//         return a;
+//     });
+//     return Host::code(status);
+Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
+                           const Solver& solve);
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef WORDS_SMTLIB_SYMBOLS_H
+#define WORDS_SMTLIB_SYMBOLS_H
+
+// The names a script declares and defines, forgotten level by level as the levels are popped.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "smtlib/terms.h"
+
+namespace Words {
+namespace Smtlib {
+
+struct Declaration {
+    enum class Kind {
+        StringConstant,
+        IntegerConstant,
+        Defined,    // define-fun without arguments, or :named
+        Unsupported // declared, but its uses are outside the supported fragment
+    };
+    Kind kind;
+    TermId term;             // the constant, or the defined term
+    Position where;          // of the declaration
+    std::string unsupported; // Unsupported: what it is ("the Bool constant p")
+};
+
+class SymbolTable {
+  public:
+    const Declaration* find(const std::string& name) const;         // null when not declared
+    void declare(const std::string& name, Declaration declaration); // a name not declared yet
+
+    // String and integer constants, in declaration order
+    const std::vector<std::string>& stringConstants() const { return strings; }
+    const std::vector<std::string>& integerConstants() const { return integers; }
+    const std::vector<std::string>& names() const { return order; } // every name
+
+    // Forgetting what was declared after a point
+    struct Mark {
+        std::size_t names, strings, integers;
+    };
+    Mark mark() const { return {order.size(), strings.size(), integers.size()}; }
+    void restore(const Mark& m);
+
+  private:
+    std::unordered_map<std::string, Declaration> byName;
+    std::vector<std::string> order; // every name, in declaration order
+    std::vector<std::string> strings;
+    std::vector<std::string> integers;
+};
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif

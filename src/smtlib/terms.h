@@ -1,0 +1,97 @@
+#ifndef WORDS_SMTLIB_TERMS_H
+#define WORDS_SMTLIB_TERMS_H
+
+// The terms of a script after sort checking, with let bindings resolved. Terms form a graph:
+// a bound name refers to its term wherever it is used, so nothing is copied and sharing cannot
+// blow up. Terms are stored in creation order, so the arguments of a term come before it, and
+// the terms of a popped level are dropped from the end.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include "smtlib/script_error.h"
+
+namespace Words {
+namespace Smtlib {
+
+// Without expression templates, so that every expression is a number.
+using BigInt = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<>,
+                                             boost::multiprecision::et_off>;
+using TermId = std::uint32_t;
+
+enum class Sort : std::uint8_t { Bool, Int, String };
+
+const char* sortName(Sort sort);
+
+enum class Op : std::uint8_t {
+    True,
+    False,
+    StringConstant,  // payload: index among the declared string constants
+    IntegerConstant, // payload: index among the declared integer constants
+    StringLiteral,   // payload: into the literals
+    Numeral,         // payload: into the numbers
+    Concat,
+    Length,
+    Add,
+    Subtract, // two or more arguments: the first minus the others
+    Negate,
+    Multiply,
+    And,
+    Not,
+    Equal,     // chainable, all arguments of one sort
+    Distinct,  // pairwise
+    LessEqual, // chainable, like the other comparisons
+    Less,
+    GreaterEqual,
+    Greater
+};
+
+struct Term {
+    Op op;
+    Sort sort;
+    bool ground; // no constant below: the value is known without a model
+    Position where;
+    std::uint32_t payload; // constants and literals; arguments: the first, in the argument list
+    std::uint32_t count;   // arguments
+};
+
+class TermStore {
+  public:
+    // Building
+    TermId add(Op op, Sort sort, bool ground, Position where, std::uint32_t payload = 0);
+    TermId apply(Op op, Sort sort, Position where, const TermId* args, std::size_t count);
+    TermId literal(std::u32string characters, Position where);
+    TermId number(BigInt value, Position where);
+
+    // Reading
+    const Term& operator[](TermId t) const { return terms[t]; }
+    const TermId* args(TermId t) const { // null without arguments
+        return terms[t].count == 0 ? nullptr : arguments.data() + terms[t].payload;
+    }
+    const std::u32string& characters(TermId literal) const {
+        return literals[terms[literal].payload];
+    }
+    const BigInt& value(TermId numeral) const { return numbers[terms[numeral].payload]; }
+    std::size_t size() const { return terms.size(); }
+
+    // Forgetting the terms made after a point, when a level is popped or a command fails.
+    struct Mark {
+        std::size_t terms, arguments, literals, numbers;
+    };
+    Mark mark() const { return {terms.size(), arguments.size(), literals.size(), numbers.size()}; }
+    void truncate(const Mark& m);
+
+  private:
+    std::vector<Term> terms;
+    std::vector<TermId> arguments;
+    std::vector<std::u32string> literals;
+    std::vector<BigInt> numbers;
+};
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif

@@ -1,0 +1,199 @@
+// Translating a query into the word model and a solution back into a model (see translation.h).
+#include "smtlib/translation.h"
+
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "smtlib/literals.h"
+#include "words/linconstraint.h"
+
+namespace Words {
+namespace Smtlib {
+
+namespace {
+
+using Constraints::VarMultiplicity;
+using WordConstraint = Constraints::LinearConstraint;
+
+// The most disequalities whose cases are tried one by one.
+constexpr size_t mostDisequalities = 12;
+
+__extension__ typedef __int128 Wide;
+
+bool fits(Wide value) {
+    return value >= std::numeric_limits<int64_t>::min() &&
+           value <= std::numeric_limits<int64_t>::max();
+}
+
+size_t disequalities(const Query& query) {
+    size_t n = 0;
+    for (const LinearConstraint& c : query.constraints)
+        n += c.relation == Relation::NotEqual;
+    return n;
+}
+
+// Builds "sum <= bound" rows over the translated variables, exactly.
+class Rows {
+  public:
+    explicit Rows(Translation& t) : t(t) {}
+
+    // Adds sign * (terms) <= sign * bound + shift; false when a number leaves 64 bits.
+    bool add(const LinearConstraint& c, int sign, Wide shift) {
+        std::map<IEntry*, Wide> coefficients;
+        std::vector<IEntry*> order;
+        auto term = [&](IEntry* var, Wide coefficient) {
+            auto inserted = coefficients.emplace(var, 0);
+            if (inserted.second)
+                order.push_back(var);
+            inserted.first->second += coefficient;
+        };
+        for (const LinearTerm& lt : c.terms) {
+            const Wide a = static_cast<Wide>(lt.coefficient) * sign;
+            if (lt.unknown == LinearTerm::Unknown::StringLength) {
+                term(t.strings[lt.index], a);
+            } else {
+                term(t.integerParts[lt.index].first, a);
+                term(t.integerParts[lt.index].second, -a);
+            }
+        }
+        std::vector<VarMultiplicity> lhs;
+        for (IEntry* var : order) {
+            const Wide a = coefficients[var];
+            if (!fits(a))
+                return false;
+            if (a != 0)
+                lhs.emplace_back(var, static_cast<int64_t>(a));
+        }
+        const Wide bound = static_cast<Wide>(c.bound) * sign + shift;
+        if (!fits(bound))
+            return false;
+        t.problem.constraints.push_back(
+            std::make_shared<WordConstraint>(std::move(lhs), static_cast<int64_t>(bound)));
+        return true;
+    }
+
+  private:
+    Translation& t;
+};
+
+} // namespace
+
+uint64_t numberOfCases(const Query& query) {
+    const size_t n = disequalities(query);
+    return n > mostDisequalities ? 0 : uint64_t(1) << n;
+}
+
+bool translate(const Query& query, uint64_t choice, Translation& t, std::string& reason) {
+    Context& ctx = t.problem.context;
+    std::map<char32_t, IEntry*> letters;
+    for (char32_t c : query.alphabet)
+        letters[c] = ctx.addTerminal(encodeLiteral(std::u32string(1, c)), c);
+    for (const std::string& name : query.stringConstants)
+        t.strings.push_back(ctx.addVariable("|" + name + "|"));
+    for (const std::string& name : query.integerConstants)
+        t.integerParts.emplace_back(ctx.addVariable("|" + name + "|+"),
+                                    ctx.addVariable("|" + name + "|-"));
+
+    auto word = [&](const std::vector<Item>& side) {
+        Word w;
+        for (const Item& item : side) {
+            if (item.isLetter()) {
+                auto found = letters.find(item.codePoint());
+                IEntry* letter =
+                    found != letters.end()
+                        ? found->second
+                        : ctx.addTerminal(encodeLiteral(std::u32string(1, item.codePoint())),
+                                          item.codePoint());
+                letters.emplace(item.codePoint(), letter);
+                w.append(letter);
+            } else {
+                w.append(t.strings[item.constantIndex()]);
+            }
+        }
+        return w;
+    };
+    bool anyLetter = false;
+    for (const Equation& e : query.equations) {
+        Words::Equation equation;
+        equation.ctx = &ctx;
+        equation.lhs = word(e.lhs);
+        equation.rhs = word(e.rhs);
+        for (const Word* side : {&equation.lhs, &equation.rhs})
+            for (IEntry* symbol : *side)
+                anyLetter = anyLetter || symbol->isTerminal();
+        t.problem.equations.push_back(std::move(equation));
+    }
+
+    Rows rows(t);
+    size_t k = 0;
+    for (const LinearConstraint& c : query.constraints) {
+        bool ok = true;
+        switch (c.relation) {
+        case Relation::LessEqual:
+            ok = rows.add(c, 1, 0);
+            break;
+        case Relation::Equal:
+            ok = rows.add(c, 1, 0) && rows.add(c, -1, 0);
+            break;
+        case Relation::NotEqual:
+            // The lesser side: sum <= bound - 1; the greater: -sum <= -bound - 1.
+            ok = (choice >> k) & 1 ? rows.add(c, -1, -1) : rows.add(c, 1, -1);
+            ++k;
+            break;
+        }
+        if (!ok) {
+            reason = "a length constraint does not fit 64 bits";
+            return false;
+        }
+    }
+    // A method may take the letter it gives to lengths from the equations; one that holds
+    // without a variable offers it when no equation names a letter.
+    if (!anyLetter && !t.problem.constraints.empty() && !letters.empty()) {
+        Words::Equation offer;
+        offer.ctx = &ctx;
+        offer.lhs.append(letters.begin()->second);
+        offer.rhs.append(letters.begin()->second);
+        t.problem.equations.push_back(std::move(offer));
+    }
+    return true;
+}
+
+bool modelOf(const Translation& t, const Substitution& solution, Answer& answer,
+             std::string& reason) {
+    IEntry* const epsilon = t.problem.context.getEpsilon();
+    auto value = [&](IEntry* var) -> const Word* {
+        auto found = solution.find(var);
+        return found == solution.end() ? nullptr : &found->second;
+    };
+    answer.verdict = Verdict::Sat;
+    answer.strings.clear();
+    answer.integers.clear();
+    for (IEntry* var : t.strings) {
+        std::u32string letters;
+        if (const Word* w = value(var))
+            for (IEntry* symbol : *w)
+                if (symbol != epsilon && symbol->getTerminal())
+                    letters.push_back(symbol->getTerminal()->codePoint);
+        answer.strings.push_back(std::move(letters));
+    }
+    auto length = [&](IEntry* var) -> Wide {
+        Wide n = 0;
+        if (const Word* w = value(var))
+            for (IEntry* symbol : *w)
+                n += symbol != epsilon;
+        return n;
+    };
+    for (const auto& [plus, minus] : t.integerParts) {
+        const Wide n = length(plus) - length(minus);
+        if (!fits(n)) {
+            reason = "an integer of the model does not fit 64 bits";
+            return false;
+        }
+        answer.integers.push_back(static_cast<int64_t>(n));
+    }
+    return true;
+}
+
+} // namespace Smtlib
+} // namespace Words

@@ -1,0 +1,49 @@
+#ifndef WORDS_SMTLIB_TRANSLATION_H
+#define WORDS_SMTLIB_TRANSLATION_H
+
+// From a query of an SMT-LIB script to a problem of the word model, and from a solution of that
+// problem back to a model of the query.
+//
+// A string constant becomes a variable, a letter a terminal. An integer constant n becomes the
+// difference |P| - |M| of the lengths of two variables that no equation names: every integer is
+// such a difference, so the length constraints keep exactly their solutions. A disequality
+// a != b holds exactly when a < b or a > b; a choice of one side for each disequality gives one
+// conjunctive problem, and the query has a solution exactly when one of them has.
+//
+// Context names: a variable is named by the constant's name between bars (|x|), the two parts
+// of an integer by that name and + or -, a letter by its SMT-LIB literal ("a", "\u{e9}"). No
+// name has one character, so no name meets the case convention of problem files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "smtlib/query.h"
+#include "words/words.h"
+
+namespace Words {
+namespace Smtlib {
+
+struct Translation {
+    Options problem;
+    std::vector<IEntry*> strings;                          // per string constant of the query
+    std::vector<std::pair<IEntry*, IEntry*>> integerParts; // (P, M) per integer constant
+};
+
+// How many problems the disequalities of the query split into: 2 to the number of them.
+// Zero when that number is too large to try them all.
+uint64_t numberOfCases(const Query& query);
+
+// The problem of case `choice` (bit k: the k-th disequality takes its greater side). False, with
+// why in reason, when a number of the query does not fit the word model's 64 bits.
+bool translate(const Query& query, uint64_t choice, Translation& translation, std::string& reason);
+
+// The model of the query that the solution of the translated problem gives. False, with why in
+// reason, when a value does not fit (an integer beyond 64 bits).
+bool modelOf(const Translation& translation, const Substitution& solution, Answer& answer,
+             std::string& reason);
+
+} // namespace Smtlib
+} // namespace Words
+
+#endif

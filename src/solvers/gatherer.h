@@ -1,0 +1,33 @@
+#ifndef WORDS_SOLVERS_GATHERER_H
+#define WORDS_SOLVERS_GATHERER_H
+
+// Where a solver hands over its results after it found a solution.
+
+#include <string>
+
+#include "solvers/timing.h"
+#include "words/words.h"
+
+namespace Words {
+namespace Solvers {
+
+class ResultGatherer {
+  public:
+    virtual ~ResultGatherer() = default;
+    virtual void setSubstitution(Substitution& substitution) = 0;
+    virtual void diagnosticString(const std::string& text) = 0;
+    virtual void timingInfo(const Timing::Keeper& keeper) = 0;
+};
+
+// Takes everything and keeps nothing.
+class DummyResultGatherer : public ResultGatherer {
+  public:
+    void setSubstitution(Substitution&) override {}
+    void diagnosticString(const std::string&) override {}
+    void timingInfo(const Timing::Keeper&) override {}
+};
+
+} // namespace Solvers
+} // namespace Words
+
+#endif

@@ -1,0 +1,4 @@
+Variables {X Y}
+Terminals {ab}
+Equation: XaY = YaX
+SatGlucose(10)

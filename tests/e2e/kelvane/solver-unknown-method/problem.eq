@@ -1,0 +1,5 @@
+Variables {XY}
+Terminals {ab}
+Equation: XaY = YaX
+Equation: Xb = bX
+SatGlucose(10)
