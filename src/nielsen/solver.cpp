@@ -1,6 +1,7 @@
 // The method Nielsen(N) behind the solver interface: translate, search, translate back, check.
 
 #include "nielsen/solver.h"
+#include "solvers/methods.h"
 
 #include <new>
 #include <sstream>
@@ -87,8 +88,12 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 } // namespace Nielsen
 
-std::unique_ptr<Solvers::Solver> makeNielsenSolver(uint64_t bound) {
+namespace Solvers {
+
+std::unique_ptr<Solver> makeNielsen(uint64_t bound) {
     return std::make_unique<Nielsen::Solver>(bound);
 }
+
+} // namespace Solvers
 
 } // namespace Words

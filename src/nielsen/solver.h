@@ -47,9 +47,6 @@ class Solver : public Solvers::Solver {
 
 } // namespace Nielsen
 
-// The factory entry of the method.
-std::unique_ptr<Solvers::Solver> makeNielsenSolver(uint64_t bound);
-
 } // namespace Words
 
 #endif

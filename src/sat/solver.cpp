@@ -86,7 +86,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     if (n < 1)
         return Result::NoSolutionWithinBounds;
     Result result = Result::Undecided;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = static_cast<int>(first); i <= n; ++i) {
         const auto lengthBound = static_cast<int>(static_cast<double>(i) * static_cast<double>(i));
         result = encoding.runSolver<B>(lengthBound, substitution, timings,
                                        diagnosticsEnabled ? &diagnostics : nullptr);

@@ -15,10 +15,11 @@ namespace Sat {
 
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than
 // i * i. Solver<true> encodes the equations with the new automaton, Solver<false> with the old.
-// Every solve builds its encoding state afresh, so solves never see each other.
+// Every solve builds its encoding state afresh, so solves never see each other. A strategy that
+// runs the iterations one at a time starts at a later one.
 template <bool B> class Solver : public Solvers::Solver {
   public:
-    explicit Solver(unsigned long bound) : bound(bound) {}
+    explicit Solver(unsigned long bound, unsigned long first = 1) : bound(bound), first(first) {}
 
     // Solving
     Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
@@ -38,6 +39,7 @@ template <bool B> class Solver : public Solvers::Solver {
     Solvers::Timing::Keeper timings;
     std::vector<IterationStatistics> statistics; // of the last solve
     unsigned long bound;                         // iterations; 0: the equations' symbol count
+    unsigned long first;                         // the first iteration run
 };
 
 extern template class Solver<true>;

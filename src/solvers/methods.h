@@ -18,7 +18,8 @@ namespace Solvers {
 enum class NumberMeaning {
     Iterations,         // iteration i bounds every variable by i * i letters; 0: the symbol count
     LettersPerVariable, // every variable holds at most that many letters
-    SearchSteps         // the steps a search may take; 0: no bound but the resource limits
+    SearchSteps,        // the steps a search may take; 0: no bound but the resource limits
+    Turns               // the turns of a strategy that shares time between methods; 0: no bound
 };
 
 // A method's factory; the number is the solver clause's, stored unchanged.

@@ -61,6 +61,8 @@ const MethodEntry methods[] = {
 // The number given to a method whose number bounds its search steps: enough for the generated
 // problems, small enough to stay within the test's time.
 const uint64_t searchSteps = 200000;
+// Likewise for a strategy's turns.
+const uint64_t strategyTurns = 24;
 const double peerWallSeconds = 20;
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -369,6 +371,8 @@ void Run::problem(size_t index, const Gen::Generated& g) {
                 r.number = g.reachNumber;
             else if (r.meaning == "Iterations")
                 r.number = g.satNumber;
+            else if (r.meaning == "Turns")
+                r.number = strategyTurns;
             else
                 r.number = searchSteps;
             if (runAndRead(r))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -53,7 +54,13 @@ struct LargeProblem {
 
 // The number each method gets: one letter per variable.
 uint64_t oneLetter(const Solvers::Method& method) {
-    return method.meaning == Solvers::NumberMeaning::SearchSteps ? 0 : 1;
+    switch (method.meaning) {
+    case Solvers::NumberMeaning::Iterations:
+    case Solvers::NumberMeaning::LettersPerVariable:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // Every variable's value, in declaration order.
@@ -78,6 +85,7 @@ const std::vector<Sat::IterationStatistics>& statisticsOf(const Solvers::Solver&
 TEST(Methods, SolveAProblemOfTwoHundredVariablesAndThirtyLetters) {
     for (const Solvers::Method& method : Solvers::methods()) {
         SCOPED_TRACE(method.keyword);
+        const auto start = std::chrono::steady_clock::now();
         LargeProblem problem;
         const Options reference = problem.options;
         auto solver = method.make(oneLetter(method));
@@ -91,6 +99,7 @@ TEST(Methods, SolveAProblemOfTwoHundredVariablesAndThirtyLetters) {
             ASSERT_EQ(value.characters(), 1u) << problem.names[v]->getRepr();
             EXPECT_EQ(value[0], problem.letterOf(v));
         }
+        std::cerr << method.keyword << " " << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << "\n";
     }
 }
 

@@ -1,0 +1,178 @@
+// The automatic strategy (see solver.h): simplify, then the Nielsen search and the SAT iterations
+// in turns by CPU time.
+
+#include "auto/solver.h"
+
+#include <time.h>
+
+#include <new>
+#include <sstream>
+#include <stdexcept>
+
+#include "lia/set.h"
+#include "nielsen/adapter.h"
+#include "nielsen/search.h"
+#include "sat/solver.h"
+#include "simplify/step.h"
+#include "solvers/methods.h"
+#include "words/solution.h"
+
+namespace Words {
+namespace Auto {
+
+namespace {
+
+using Solvers::Result;
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The systems the Nielsen search explores in its first turn; each turn doubles it.
+constexpr uint64_t firstNielsenTurn = 256;
+// The last SAT iteration whose bound, its square, fits the encoding's int.
+constexpr unsigned long lastSatIteration = 46340;
+
+class Keeper : public Solvers::DummyResultGatherer {
+  public:
+    void setSubstitution(Substitution& s) override { substitution = s; }
+    Substitution substitution;
+};
+
+} // namespace
+
+Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
+    try {
+        return solve(problem, relay);
+    } catch (const std::bad_alloc&) {
+        throw Solvers::OutOfMemoryException();
+    } catch (const std::length_error&) {
+        throw Solvers::OutOfMemoryException();
+    }
+}
+
+Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
+    Solvers::Timing::Timer overall(timings, "Overall Solving Time");
+    const Options reference = problem;
+    auto accept = [&](Substitution& found) {
+        if (!satisfies(reference, found))
+            return false;
+        substitution = found;
+        return true;
+    };
+
+    Substitution ground;
+    switch (Simplify::simplifyProblem(problem, reference, ground)) {
+    case Simplify::SimplifierResult::Satisfied:
+        if (accept(ground)) {
+            if (diagnostics)
+                relay.pushMessage("Auto: decided by the simplifiers");
+            return Result::HasSolution;
+        }
+        break;
+    case Simplify::SimplifierResult::Unsatisfiable:
+        if (diagnostics)
+            relay.pushMessage("Auto: decided by the simplifiers");
+        return Result::NoSolution;
+    case Simplify::SimplifierResult::Unresolved:
+        break;
+    }
+
+    Nielsen::Translation translation = Nielsen::translate(problem);
+    Nielsen::Search search(translation.problem);
+    bool nielsenActive = true;
+    bool satActive = true;
+    double nielsenSeconds = 0;
+    double satSeconds = 0;
+    uint64_t nielsenBudget = firstNielsenTurn;
+    unsigned long satIteration = 0;
+    Solvers::QuietRelay quiet;
+    auto report = [&](const std::string& line) {
+        if (diagnostics)
+            relay.pushMessage("Auto: " + line);
+    };
+
+    for (uint64_t turn = 0; turns == 0 || turn < turns; ++turn) {
+        if (!nielsenActive && !satActive)
+            break;
+        if (nielsenActive && (!satActive || nielsenSeconds <= satSeconds)) {
+            const double start = cpuSeconds();
+            Nielsen::Outcome outcome;
+            try {
+                outcome = search.run(nielsenBudget);
+            } catch (const Lia::QuotaExceeded&) {
+                outcome = Nielsen::Outcome::Unknown;
+            } catch (const Lia::Error&) {
+                outcome = Nielsen::Outcome::Unknown;
+            }
+            nielsenSeconds += cpuSeconds() - start;
+            report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems");
+            nielsenBudget *= 2;
+            switch (outcome) {
+            case Nielsen::Outcome::Sat: {
+                Substitution found = Nielsen::toSubstitution(translation, search.solution());
+                if (accept(found)) {
+                    report("solved by the Nielsen method");
+                    return Result::HasSolution;
+                }
+                nielsenActive = false;
+                break;
+            }
+            case Nielsen::Outcome::Unsat:
+                if (translation.complete) {
+                    report("no solution, by the Nielsen method");
+                    return Result::NoSolution;
+                }
+                nielsenActive = false;
+                break;
+            case Nielsen::Outcome::Unknown:
+                nielsenActive = false;
+                break;
+            case Nielsen::Outcome::BudgetSpent:
+                break;
+            }
+            continue;
+        }
+
+        ++satIteration;
+        const double start = cpuSeconds();
+        Sat::Solver<true> sat(satIteration, satIteration);
+        const Result result = sat.Solve(problem, quiet);
+        satSeconds += cpuSeconds() - start;
+        report("SAT iteration " + std::to_string(satIteration));
+        if (result == Result::HasSolution) {
+            Keeper keeper;
+            sat.getResults(keeper);
+            if (accept(keeper.substitution)) {
+                report("solved by the SAT method");
+                return result;
+            }
+            satActive = false;
+        } else if (result == Result::NoSolution) {
+            report("no solution, by the SAT method's set-up");
+            return result;
+        } else if (sat.iterationStatistics().empty() || satIteration >= lastSatIteration) {
+            // It gave up before any iteration (a constraint it cannot encode, say).
+            satActive = false;
+        }
+    }
+    return Result::Undecided;
+}
+
+void Solver::getResults(Solvers::ResultGatherer& gatherer) {
+    gatherer.setSubstitution(substitution);
+    gatherer.timingInfo(timings);
+}
+
+} // namespace Auto
+
+namespace Solvers {
+
+std::unique_ptr<Solver> makeAuto(uint64_t turns) {
+    return std::make_unique<Auto::Solver>(turns);
+}
+
+} // namespace Solvers
+} // namespace Words

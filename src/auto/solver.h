@@ -1,0 +1,50 @@
+#ifndef WORDS_AUTO_SOLVER_H
+#define WORDS_AUTO_SOLVER_H
+
+// The method Auto(N), the automatic strategy: the simplifiers first, then the Nielsen method and
+// the SAT method (new encoding, bounds growing without a cap) in turns on one thread, until one
+// of them decides or the resource limits end the run.
+//
+// How they share the time: each turn goes to the method that has used less CPU time so far, so
+// both get the same share whatever their turns cost. A turn of the Nielsen method continues its
+// search for twice as many systems as its last turn; a turn of the SAT method is its next
+// iteration, bound i * i on the i-th. The Nielsen method decides quadratic systems and reaches
+// long solutions fast; the SAT method finds the solutions of short words that the search needs
+// long to reach. Neither starves the other, and a method that gave up leaves the time to the other.
+//
+// Its verdicts are theirs: a solution of either, checked against the problem as given before it
+// counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search
+// (never from a bounded SAT iteration). N > 0 bounds the turns; 0 sets no bound.
+
+#include <cstdint>
+
+#include "solvers/solver.h"
+#include "words/words.h"
+
+namespace Words {
+namespace Auto {
+
+class Solver : public Solvers::Solver {
+  public:
+    explicit Solver(uint64_t turns) : turns(turns) {}
+
+    // Solving
+    // HasSolution (checked), NoSolution, or Undecided when N turns passed or both methods gave
+    // up; OutOfMemoryException when memory runs out.
+    Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
+    void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
+    void enableDiagnosticOutput() override { diagnostics = true; } // the turns, after Solve
+
+  private:
+    Solvers::Result solve(Options& problem, Solvers::MessageRelay& relay);
+
+    Substitution substitution;
+    Solvers::Timing::Keeper timings;
+    bool diagnostics = false;
+    uint64_t turns; // 0: no bound
+};
+
+} // namespace Auto
+} // namespace Words
+
+#endif
