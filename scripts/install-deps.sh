@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 
-build_packages=(cmake g++ make flex libfl-dev gperf libboost-program-options-dev libboost-dev minisat)
+build_packages=(cmake g++ make flex libfl-dev gperf libboost-program-options-dev libboost-dev minisat libcadical-dev)
 test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-dev)
 
 wanted=("${build_packages[@]}")

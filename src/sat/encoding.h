@@ -143,6 +143,7 @@ class Encoding {
                               Solvers::Timing::Keeper& timings, std::ostream* diagnostics);
 
     // Per solve
+    Library library = defaultLibrary;      // every iteration's SAT solver runs it
     int sigmaSize = 0;                     // distinct terminals; the padding index
     std::vector<IEntry*> index2Terminal;   // index to terminal
     std::vector<IEntry*> index2Varible;    // index to variable

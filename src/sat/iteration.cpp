@@ -106,7 +106,7 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
     const int n = numberOfVariables();
     StreamWrapper out(diagnostics);
 
-    SatSolver solver;
+    SatSolver solver(library);
     auto record = [&](Result result) {
         stats.variables = solver.nVars();
         stats.clauses = solver.nClauses();
@@ -194,8 +194,8 @@ void Encoding::addLetters(SatSolver& solver) {
         LitVec clause;
         for (int p = 0; p + 1 < positions; ++p) {
             clause.clear();
-            clause.push(~mkLit(letter(v, p, sigmaSize)));
-            clause.push(mkLit(letter(v, p + 1, sigmaSize)));
+            clause.push_back(~mkLit(letter(v, p, sigmaSize)));
+            clause.push_back(mkLit(letter(v, p + 1, sigmaSize)));
             solver.addClause(clause);
         }
     }
@@ -210,14 +210,14 @@ void Encoding::addLetters(SatSolver& solver) {
             for (int t = 0; t < symbols; ++t) {
                 for (int t2 = t + 1; t2 < symbols; ++t2) {
                     clause.clear();
-                    clause.push(~position[t]);
-                    clause.push(~position[t2]);
+                    clause.push_back(~position[t]);
+                    clause.push_back(~position[t2]);
                     solver.addClause(clause);
                 }
             }
             clause.clear();
             for (int t = 0; t < symbols; ++t)
-                clause.push(position[t]);
+                clause.push_back(position[t]);
             solver.addClause(clause);
         }
     }
@@ -241,8 +241,8 @@ void Encoding::addOneHotEncoding(SatSolver& solver) {
         for (int k = 1; k < positions; ++k) {
             const Lit y = mkLit(solver.newVar());
             list.clear();
-            list.push(mkLit(letter(v, k, sigmaSize)));
-            list.push(~mkLit(letter(v, k - 1, sigmaSize)));
+            list.push_back(mkLit(letter(v, k, sigmaSize)));
+            list.push_back(~mkLit(letter(v, k - 1, sigmaSize)));
             reify_and(solver, y, list, scratch);
             lengths.push_back(y);
         }
@@ -253,7 +253,7 @@ void Encoding::addOneHotEncoding(SatSolver& solver) {
         const int positions = iteration.maxPadding[v];
         list.clear();
         for (int k = 0; k <= positions; ++k)
-            list.push(oneHotEncoding[v][k]);
+            list.push_back(oneHotEncoding[v][k]);
         solver.addClause(list);
     }
 }
