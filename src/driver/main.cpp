@@ -12,7 +12,6 @@
 using namespace Words;
 using namespace Words::Driver;
 
-
 int main(int argc, char** argv) {
     using Host::ExitStatus;
     CommandLine values;
@@ -20,7 +19,7 @@ int main(int argc, char** argv) {
     if (!readCommandLine(argc, argv, options, values))
         return code(ExitStatus::UsageError);
     if (values.help) {
-        printHelp(options);
+        printHelp(options, satLibraryInUse(values));
         return code(ExitStatus::UsageError);
     }
     std::unique_ptr<Solvers::Solver> override;
@@ -30,7 +29,7 @@ int main(int argc, char** argv) {
             return code(ExitStatus::UsageError);
     }
     if (!values.nobanner)
-        printBanner(std::cout);
+        printBanner(std::cout, satLibraryInUse(values));
     if (values.configuration.empty()) {
         std::cerr << "Configuration file not specified" << std::endl;
         return code(ExitStatus::UsageError);
