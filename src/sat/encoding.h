@@ -4,7 +4,8 @@
 // The state of one solve of the SAT method and the techniques that work on it: the equations as
 // trimmed symbol sequences with the symbols numbered (per solve), and the tables one iteration
 // fills (rebuilt per iteration). Each technique is a group of member functions in a file of its
-// own: set-up, length diagrams, bound sharpening, equation automata, iterations.
+// own: set-up, length diagrams, bound sharpening, letter counts, equation automata,
+// iterations.
 
 #include <cstdint>
 #include <map>
@@ -118,6 +119,10 @@ class Encoding {
 
     // Bound sharpening (sharpen.cpp)
     void sharpenBounds(const Side& lhs, const Side& rhs, StreamWrapper& out);
+
+    // Letter counts (letter_counts.cpp)
+    // False when some letter cannot occur as often on both sides within the bounds.
+    bool lettersCanBalance(const Side& lhs, const Side& rhs, StreamWrapper& out) const;
 
     // Equation automata (automata.cpp); encodeEquation<true> writes the new automaton,
     // encodeEquation<false> the old.

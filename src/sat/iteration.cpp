@@ -4,7 +4,9 @@
 // A model therefore spells a value of at most that many letters for every variable, and the
 // substitution read from it solves every equation and length constraint; conversely every such
 // substitution within the bounds is a model, so an iteration without model proves that there is
-// no solution within its bounds.
+// no solution within its bounds. An equation whose letters cannot balance within the bounds
+// (letter_counts.cpp) ends the iteration before any letter is encoded, as a length diagram
+// without an accepting path does.
 
 #include <chrono>
 
@@ -125,6 +127,13 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
             for (int v = 0; v < n; ++v)
                 out << "bound for " << index2Varible[v]->getRepr() << ": "
                     << iteration.maxPadding[v] << '\n';
+
+        for (size_t k = 0; k < input_equations_lhs.size(); ++k) {
+            if (!lettersCanBalance(input_equations_lhs[k], input_equations_rhs[k], out)) {
+                stats.encodingMilliseconds = millisecondsSince(encodingStart);
+                return record(Result::NoSolutionWithinBounds);
+            }
+        }
 
         addLetters(solver);
         addOneHotEncoding(solver);

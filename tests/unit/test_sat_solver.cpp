@@ -76,12 +76,22 @@ TEST(SatSolver, RunsOneIterationPerBoundUntilAModel) {
         std::vector<int> bounds;
     };
     const Case cases[] = {
-        {"aX = Xb has no solution", equations({{"aX", "Xb"}}), 3, Result::Undecided, {1, 4, 9}},
+        // The letters cannot balance, which settles every iteration before the search.
+        {"aX = Xb has no solution",
+         equations({{"aX", "Xb"}}),
+         3,
+         Result::NoSolutionWithinBounds,
+         {1, 4, 9}},
         {"0 iterations: the 4 symbols",
          equations({{"aX", "Xb"}}),
          0,
-         Result::Undecided,
+         Result::NoSolutionWithinBounds,
          {1, 4, 9, 16}},
+        {"XaXb = bXaX: the letters balance, the search finds no model",
+         equations({{"XaXb", "bXaX"}}),
+         2,
+         Result::Undecided,
+         {1, 4}},
         {"X = ab: bound 1 is too small", equations({{"X", "ab"}}), 3, Result::HasSolution, {1, 4}},
         {"Xa = aX: solved at once", equations({{"Xa", "aX"}}), 5, Result::HasSolution, {1}},
         {"equal terminal words", equations({{"ab", "ab"}}), 3, Result::HasSolution, {}},
