@@ -3,7 +3,8 @@
 // each problem file. Every solve runs in a child process under a CPU-time limit, so that one hard
 // problem cannot stall a whole set; at the limit the iterations finished so far are shown.
 //
-//   bench_sat [--new | --old] [--iterations N] [--timeout SECONDS] [FILE.eq ...]
+//   bench_sat [--new | --old] [--sat-library minisat|cadical] [--iterations N]
+//             [--timeout SECONDS] [FILE.eq ...]
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,7 +35,6 @@ struct Problem {
     std::string name;
     std::string text; // in the problem-file format
 };
-
 
 std::string problemText(const std::string& variables, const std::string& terminals,
                         const std::vector<std::pair<std::string, std::string>>& equations,
@@ -137,6 +137,9 @@ void stopAtLimit(int) {
     std::_Exit(1);
 }
 
+// The SAT library every measurement runs.
+Sat::Library library = Sat::defaultLibrary;
+
 template <bool B> void measure(const Problem& problem, int iterations) {
     Options options;
     std::istringstream in(problem.text);
@@ -147,6 +150,7 @@ template <bool B> void measure(const Problem& problem, int iterations) {
         return;
     }
     Sat::Solver<B> solver(static_cast<unsigned long>(iterations));
+    solver.useLibrary(library);
     finished = &solver.iterationStatistics();
     Solvers::QuietRelay relay;
     const auto start = std::chrono::steady_clock::now();
@@ -167,7 +171,8 @@ template <bool B> void measure(const Problem& problem, int iterations) {
 
 // Runs one measurement in a child process limited to timeout seconds of CPU time.
 void measureIsolated(const Problem& problem, bool newEncoding, int iterations, int timeout) {
-    std::printf("%s, %s encoding\n", problem.name.c_str(), newEncoding ? "new" : "old");
+    std::printf("%s, %s encoding, %s\n", problem.name.c_str(), newEncoding ? "new" : "old",
+                Sat::nameOf(library));
     std::printf("  %6s %10s %10s %12s %12s  %s\n", "bound", "variables", "clauses", "encoding ms",
                 "solving ms", "result");
     std::fflush(stdout);
@@ -204,13 +209,16 @@ int main(int argc, char** argv) {
             runOld = false;
         } else if (arg == "--old") {
             runNew = false;
+        } else if (arg == "--sat-library" && i + 1 < argc &&
+                   Sat::libraryOfOption(argv[i + 1], library)) {
+            ++i;
         } else if (arg == "--iterations" && i + 1 < argc) {
             iterations = std::atoi(argv[++i]);
         } else if (arg == "--timeout" && i + 1 < argc) {
             timeout = std::atoi(argv[++i]);
         } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << "usage: bench_sat [--new | --old] [--iterations N] [--timeout SECONDS] "
-                         "[FILE.eq ...]\n";
+            std::cerr << "usage: bench_sat [--new | --old] [--sat-library minisat|cadical] "
+                         "[--iterations N] [--timeout SECONDS] [FILE.eq ...]\n";
             return 2;
         } else {
             std::ifstream file(arg);

@@ -1,8 +1,6 @@
 // The banner kelvane prints before anything else: version, build, the SAT library, authors.
 #include "driver/banner.h"
 
-#include "sat/satlib.h"
-
 #ifndef KELVANE_REVISION
 #define KELVANE_REVISION "unknown"
 #endif
@@ -15,11 +13,11 @@ constexpr const char* versionMajor = "0";
 constexpr const char* versionMinor = "2";
 } // namespace
 
-void printBanner(std::ostream& os) {
+void printBanner(std::ostream& os, Sat::Library library) {
     // __DATE__ is "Mmm dd yyyy" with the day already padded to two characters.
     os << "kelvane " << versionMajor << "." << versionMinor << " (" << __DATE__ << ")\n"
        << "Revision: " << KELVANE_REVISION << "\n"
-       << "kelvane is a word equation solver based on " << Sat::libraryName << ".\n"
+       << "kelvane is a word equation solver based on " << Sat::nameOf(library) << ".\n"
        << "Developed by the kelvane project, solving word equations with length constraints.\n"
        << "Authors: the kelvane developers <kelvane-dev@lists.example.org>\n"
        << std::endl;

@@ -5,11 +5,14 @@
 
 #include <ostream>
 
+#include "sat/satlib.h"
+
 namespace Words {
 namespace Driver {
 
-// The program's name, version, build date and revision, the SAT library it links, its authors.
-void printBanner(std::ostream& os);
+// The program's name, version, build date and revision, the SAT library the run uses, its
+// authors.
+void printBanner(std::ostream& os, Sat::Library library);
 
 } // namespace Driver
 } // namespace Words

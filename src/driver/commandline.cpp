@@ -41,6 +41,32 @@ po::typed_value<LimitArgument>* limit(uint64_t& target) {
         [&target](const LimitArgument& a) { target = a.value; });
 }
 
+// A SAT library by its command-line name.
+struct LibraryArgument {
+    Sat::Library library = Sat::defaultLibrary;
+};
+
+void validate(boost::any& v, const std::vector<std::string>& tokens, LibraryArgument*, int) {
+    po::validators::check_first_occurrence(v);
+    LibraryArgument argument;
+    const std::string& text = po::validators::get_single_string(tokens);
+    if (!Sat::libraryOfOption(text, argument.library))
+        throw po::invalid_option_value(text);
+    v = argument;
+}
+
+std::string librariesHelp() {
+    std::string text = "SAT library:";
+    const char* separator = " ";
+    for (const Sat::LibraryName& row : Sat::libraryNames) {
+        text += separator + std::string(row.option);
+        if (row.library == Sat::defaultLibrary)
+            text += " (default)";
+        separator = " or ";
+    }
+    return text;
+}
+
 } // namespace
 
 po::options_description describeOptions(CommandLine& values) {
@@ -59,13 +85,16 @@ po::options_description describeOptions(CommandLine& values) {
         ("solver", po::value<std::string>(&values.solverClause)->notifier(markGiven),
          "Solver clause to use, e.g. 'Reachability(4)'")
         ("smtlib", po::bool_switch(&values.smtlib),
-         "Read an SMT-LIB 2 script (- for standard input)");
+         "Read an SMT-LIB 2 script (- for standard input)")
+        ("sat-library", po::value<LibraryArgument>()->notifier(
+             [&values](const LibraryArgument& a) { values.satLibrary = a.library; }),
+         librariesHelp().c_str());
     // clang-format on
     return options;
 }
 
-void printHelp(const po::options_description& options) {
-    printBanner(std::cout);
+void printHelp(const po::options_description& options, Sat::Library library) {
+    printBanner(std::cout, library);
     std::cout << options;
 }
 
@@ -80,7 +109,7 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
         po::notify(vm);
     } catch (const po::error& e) {
         if (values.help)
-            printHelp(options);
+            printHelp(options, satLibraryInUse(values));
         else
             std::cerr << e.what();
         return false;

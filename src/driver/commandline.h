@@ -8,6 +8,8 @@
 
 #include <boost/program_options/options_description.hpp>
 
+#include "sat/satlib.h"
+
 namespace Words {
 namespace Driver {
 
@@ -21,15 +23,21 @@ struct CommandLine {
     std::string configuration; // the problem file; empty unless given
     std::string solverClause;  // replaces the file's solver clause when solverGiven
     bool solverGiven = false;
-    uint64_t cpulim = 0; // seconds
-    uint64_t vmlim = 0;  // megabytes
+    uint64_t cpulim = 0;                           // seconds
+    uint64_t vmlim = 0;                            // megabytes
+    Sat::Library satLibrary = Sat::defaultLibrary; // as asked for; see satLibraryInUse
 };
+
+// The SAT library the run uses, and the banner names.
+inline Sat::Library satLibraryInUse(const CommandLine& values) {
+    return Sat::libraryInUse(values.satLibrary, values.diagnostics);
+}
 
 // The options of kelvane, in the order of the help text, storing into values on notification.
 boost::program_options::options_description describeOptions(CommandLine& values);
 
-// The banner and the options, on standard output.
-void printHelp(const boost::program_options::options_description& options);
+// The banner (naming library) and the options, on standard output.
+void printHelp(const boost::program_options::options_description& options, Sat::Library library);
 
 // Parses argv into values. On a command-line error reports it (the error text on standard error,
 // or the help text when help was already recorded) and returns false.

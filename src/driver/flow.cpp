@@ -9,6 +9,7 @@
 #include "driver/simplification.h"
 #include "host/linux.h"
 #include "parser/parser.h"
+#include "sat/solver.h"
 #include "solvers/methods.h"
 
 namespace Words {
@@ -91,6 +92,8 @@ void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options&
             runSimplificationStep(working, reference, gatherer);
         if (values.diagnostics)
             solver.enableDiagnosticOutput();
+        if (auto* sat = dynamic_cast<Sat::Method*>(&solver))
+            sat->useLibrary(values.satLibrary);
         // A CPU limit ends the process without flushing; what was printed so far must be out.
         std::cout.flush();
         Solvers::StreamRelay relay(std::cout);

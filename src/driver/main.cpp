@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     if (!readCommandLine(argc, argv, options, values))
         return code(ExitStatus::UsageError);
     if (values.help) {
-        printHelp(options);
+        printHelp(options, satLibraryInUse(values));
         return code(ExitStatus::UsageError);
     }
     std::unique_ptr<Solvers::Solver> override;
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return code(runScript(values, script));
     }
     if (!values.nobanner)
-        printBanner(std::cout);
+        printBanner(std::cout, satLibraryInUse(values));
     if (values.configuration.empty()) {
         std::cerr << "Configuration file not specified" << std::endl;
         return code(ExitStatus::UsageError);

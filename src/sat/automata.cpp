@@ -16,30 +16,30 @@ namespace Words {
 namespace Sat {
 
 void reify_and(SatSolver& solver, Lit x, const LitVec& list, LitVec& clause) {
-    for (int i = 0; i < list.size(); ++i) {
+    for (Lit l : list) {
         clause.clear();
-        clause.push(list[i]);
-        clause.push(~x);
+        clause.push_back(l);
+        clause.push_back(~x);
         solver.addClause(clause);
     }
     clause.clear();
-    for (int i = 0; i < list.size(); ++i)
-        clause.push(~list[i]);
-    clause.push(x);
+    for (Lit l : list)
+        clause.push_back(~l);
+    clause.push_back(x);
     solver.addClause(clause);
 }
 
 void reify_or(SatSolver& solver, Lit x, const LitVec& list, LitVec& clause) {
-    for (int i = 0; i < list.size(); ++i) {
+    for (Lit l : list) {
         clause.clear();
-        clause.push(~list[i]);
-        clause.push(x);
+        clause.push_back(~l);
+        clause.push_back(x);
         solver.addClause(clause);
     }
     clause.clear();
-    for (int i = 0; i < list.size(); ++i)
-        clause.push(list[i]);
-    clause.push(~x);
+    for (Lit l : list)
+        clause.push_back(l);
+    clause.push_back(~x);
     solver.addClause(clause);
 }
 
@@ -101,7 +101,7 @@ void Encoding::newEncoding(SatSolver& solver, int L, int R, const std::vector<in
     auto add = [&](std::initializer_list<Lit> literals) {
         clause.clear();
         for (Lit l : literals)
-            clause.push(l);
+            clause.push_back(l);
         solver.addClause(clause);
     };
     for (int i = 0; i < L; ++i) {
@@ -158,10 +158,10 @@ void Encoding::oldEncoding(SatSolver& solver, int L, int R, const std::vector<in
             for (int t = 0; t <= sigmaSize; ++t) {
                 const Lit a = mkLit(solver.newVar());
                 pair.clear();
-                pair.push(mkLit(left.at(i, t)));
-                pair.push(mkLit(right.at(j, t)));
+                pair.push_back(mkLit(left.at(i, t)));
+                pair.push_back(mkLit(right.at(j, t)));
                 reify_and(solver, a, pair, scratch);
-                anyEqual.push(a);
+                anyEqual.push_back(a);
             }
             match[width * i + j] = solver.newVar();
             reify_or(solver, mkLit(match[width * i + j]), anyEqual, scratch);
@@ -181,9 +181,9 @@ void Encoding::oldEncoding(SatSolver& solver, int L, int R, const std::vector<in
         const Lit x = mkLit(solver.newVar());
         conjunction.clear();
         for (Lit l : literals)
-            conjunction.push(l);
+            conjunction.push_back(l);
         reify_and(solver, x, conjunction, scratch);
-        moves.push(x);
+        moves.push_back(x);
     };
     for (int i = 0; i <= L; ++i) {
         for (int j = 0; j <= R; ++j) {
@@ -204,10 +204,10 @@ void Encoding::oldEncoding(SatSolver& solver, int L, int R, const std::vector<in
     for (int i = 1; i <= L; ++i) {
         for (int j = 0; j < R; ++j) {
             clause.clear();
-            clause.push(~S(i - 1, j));
-            clause.push(S(i, j));
-            clause.push(S(i - 1, j + 1));
-            clause.push(S(i, j + 1));
+            clause.push_back(~S(i - 1, j));
+            clause.push_back(S(i, j));
+            clause.push_back(S(i - 1, j + 1));
+            clause.push_back(S(i, j + 1));
             solver.addClause(clause);
         }
     }

@@ -4,7 +4,8 @@
 // The state of one solve of the SAT method and the techniques that work on it: the equations as
 // trimmed symbol sequences with the symbols numbered (per solve), and the tables one iteration
 // fills (rebuilt per iteration). Each technique is a group of member functions in a file of its
-// own: set-up, length diagrams, bound sharpening, equation automata, iterations.
+// own: set-up, length diagrams, bound sharpening, letter counts, equation automata,
+// iterations.
 
 #include <cstdint>
 #include <map>
@@ -119,6 +120,10 @@ class Encoding {
     // Bound sharpening (sharpen.cpp)
     void sharpenBounds(const Side& lhs, const Side& rhs, StreamWrapper& out);
 
+    // Letter counts (letter_counts.cpp)
+    // False when some letter cannot occur as often on both sides within the bounds.
+    bool lettersCanBalance(const Side& lhs, const Side& rhs, StreamWrapper& out) const;
+
     // Equation automata (automata.cpp); encodeEquation<true> writes the new automaton,
     // encodeEquation<false> the old.
     ColumnMap buildColumns(const Side& side) const;
@@ -143,6 +148,7 @@ class Encoding {
                               Solvers::Timing::Keeper& timings, std::ostream* diagnostics);
 
     // Per solve
+    Library library = defaultLibrary;      // every iteration's SAT solver runs it
     int sigmaSize = 0;                     // distinct terminals; the padding index
     std::vector<IEntry*> index2Terminal;   // index to terminal
     std::vector<IEntry*> index2Varible;    // index to variable

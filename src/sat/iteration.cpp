@@ -4,7 +4,9 @@
 // A model therefore spells a value of at most that many letters for every variable, and the
 // substitution read from it solves every equation and length constraint; conversely every such
 // substitution within the bounds is a model, so an iteration without model proves that there is
-// no solution within its bounds.
+// no solution within its bounds. An equation whose letters cannot balance within the bounds
+// (letter_counts.cpp) ends the iteration before any letter is encoded, as a length diagram
+// without an accepting path does.
 
 #include <chrono>
 
@@ -106,7 +108,7 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
     const int n = numberOfVariables();
     StreamWrapper out(diagnostics);
 
-    SatSolver solver;
+    SatSolver solver(library);
     auto record = [&](Result result) {
         stats.variables = solver.nVars();
         stats.clauses = solver.nClauses();
@@ -125,6 +127,13 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
             for (int v = 0; v < n; ++v)
                 out << "bound for " << index2Varible[v]->getRepr() << ": "
                     << iteration.maxPadding[v] << '\n';
+
+        for (size_t k = 0; k < input_equations_lhs.size(); ++k) {
+            if (!lettersCanBalance(input_equations_lhs[k], input_equations_rhs[k], out)) {
+                stats.encodingMilliseconds = millisecondsSince(encodingStart);
+                return record(Result::NoSolutionWithinBounds);
+            }
+        }
 
         addLetters(solver);
         addOneHotEncoding(solver);
@@ -194,8 +203,8 @@ void Encoding::addLetters(SatSolver& solver) {
         LitVec clause;
         for (int p = 0; p + 1 < positions; ++p) {
             clause.clear();
-            clause.push(~mkLit(letter(v, p, sigmaSize)));
-            clause.push(mkLit(letter(v, p + 1, sigmaSize)));
+            clause.push_back(~mkLit(letter(v, p, sigmaSize)));
+            clause.push_back(mkLit(letter(v, p + 1, sigmaSize)));
             solver.addClause(clause);
         }
     }
@@ -210,14 +219,14 @@ void Encoding::addLetters(SatSolver& solver) {
             for (int t = 0; t < symbols; ++t) {
                 for (int t2 = t + 1; t2 < symbols; ++t2) {
                     clause.clear();
-                    clause.push(~position[t]);
-                    clause.push(~position[t2]);
+                    clause.push_back(~position[t]);
+                    clause.push_back(~position[t2]);
                     solver.addClause(clause);
                 }
             }
             clause.clear();
             for (int t = 0; t < symbols; ++t)
-                clause.push(position[t]);
+                clause.push_back(position[t]);
             solver.addClause(clause);
         }
     }
@@ -241,8 +250,8 @@ void Encoding::addOneHotEncoding(SatSolver& solver) {
         for (int k = 1; k < positions; ++k) {
             const Lit y = mkLit(solver.newVar());
             list.clear();
-            list.push(mkLit(letter(v, k, sigmaSize)));
-            list.push(~mkLit(letter(v, k - 1, sigmaSize)));
+            list.push_back(mkLit(letter(v, k, sigmaSize)));
+            list.push_back(~mkLit(letter(v, k - 1, sigmaSize)));
             reify_and(solver, y, list, scratch);
             lengths.push_back(y);
         }
@@ -253,7 +262,7 @@ void Encoding::addOneHotEncoding(SatSolver& solver) {
         const int positions = iteration.maxPadding[v];
         list.clear();
         for (int k = 0; k <= positions; ++k)
-            list.push(oneHotEncoding[v][k]);
+            list.push_back(oneHotEncoding[v][k]);
         solver.addClause(list);
     }
 }

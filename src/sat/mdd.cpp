@@ -118,15 +118,15 @@ bool Encoding::addMdd(SatSolver& solver, const std::vector<int64_t>& coefficient
             int lastLength = 0;
             for (int l = 0; l <= m[k]; ++l) {
                 clause.clear();
-                clause.push(~self);
+                clause.push_back(~self);
                 if (const Lit* length = oneHot(k, l))
-                    clause.push(~*length);
+                    clause.push_back(~*length);
                 else
                     std::cout << "Cannot find oneHot for variable " << k << " and value " << l
                               << std::endl;
                 auto successor = vars.find(State(k, s.second + l * c[k]));
                 if (successor != vars.end()) {
-                    clause.push(mkLit(successor->second));
+                    clause.push_back(mkLit(successor->second));
                     ++markedSuccessors;
                     lastLength = l;
                 }
@@ -135,8 +135,8 @@ bool Encoding::addMdd(SatSolver& solver, const std::vector<int64_t>& coefficient
             }
             if (markedSuccessors == 1) {
                 clause.clear();
-                clause.push(~self);
-                clause.push(*oneHot(k, lastLength));
+                clause.push_back(~self);
+                clause.push_back(*oneHot(k, lastLength));
                 solver.addClause(clause);
             }
         } else {

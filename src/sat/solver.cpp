@@ -30,6 +30,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     }
 
     Encoding encoding;
+    encoding.library = libraryInUse(library, diagnosticsEnabled);
     std::vector<Side> lefts;
     std::vector<Side> rights;
     IEntry* const epsilon = options.context.getEpsilon();

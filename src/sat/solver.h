@@ -7,17 +7,28 @@
 #include <vector>
 
 #include "sat/encoding.h"
+#include "sat/satlib.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
 namespace Words {
 namespace Sat {
 
+// What both SAT methods offer beyond the solver interface: the choice of the SAT library.
+class Method : public Solvers::Solver {
+  public:
+    // Before Solve; with diagnostics enabled MiniSat runs whatever was chosen (libraryInUse).
+    void useLibrary(Library chosen) { library = chosen; }
+
+  protected:
+    Library library = defaultLibrary;
+};
+
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than
 // i * i. Solver<true> encodes the equations with the new automaton, Solver<false> with the old.
 // Every solve builds its encoding state afresh, so solves never see each other. A strategy that
 // runs the iterations one at a time starts at a later one.
-template <bool B> class Solver : public Solvers::Solver {
+template <bool B> class Solver : public Method {
   public:
     explicit Solver(unsigned long bound, unsigned long first = 1) : bound(bound), first(first) {}
 

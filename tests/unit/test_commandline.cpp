@@ -50,3 +50,36 @@ TEST(CommandLine, RejectsMalformedLimits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLine, ChoosesTheSatLibraryByName) {
+    struct Case {
+        std::vector<const char*> args;
+        Sat::Library asked, used;
+    };
+    const Case cases[] = {
+        {{"p.eq"}, Sat::defaultLibrary, Sat::defaultLibrary},
+        {{"--sat-library", "cadical", "p.eq"}, Sat::Library::CaDiCaL, Sat::Library::CaDiCaL},
+        {{"--sat-library=minisat", "p.eq"}, Sat::Library::MiniSat, Sat::Library::MiniSat},
+        // The diagnostics read MiniSat's record of the top-level assignments.
+        {{"-d", "--sat-library", "cadical", "p.eq"}, Sat::Library::CaDiCaL, Sat::Library::MiniSat},
+    };
+    for (const Case& c : cases) {
+        CommandLine v;
+        ASSERT_TRUE(read(c.args, v)) << c.args[0];
+        EXPECT_EQ(v.satLibrary, c.asked) << c.args[0];
+        EXPECT_EQ(satLibraryInUse(v), c.used) << c.args[0];
+    }
+    for (const char* text : {"glucose", "MiniSat"}) {
+        CommandLine v;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(read({"--sat-library", text, "p.eq"}, v)) << text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "the argument ('" + std::string(text) +
+                      "') for option '--sat-library' is invalid")
+            << text;
+    }
+}
+
+} // namespace

@@ -1,5 +1,5 @@
-// Both SAT encodings, with and without the simplifiers before them, against a brute-force
-// reference on small random problems. The reference
+// Both SAT encodings on both SAT libraries, with and without the simplifiers before them, against
+// a brute-force reference on small random problems. The reference
 // enumerates every substitution over the problem's terminals in which no variable is longer than
 // the length bound of the solver's last iteration. A solver must find a solution whenever the
 // reference does, every substitution it returns must satisfy all equations and constraints, and
@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 
+#include "sat/solver.h"
 #include "sat_problems.h"
 #include "simplify/step.h"
 #include "solvers/methods.h"
@@ -222,8 +223,16 @@ Claim claimOf(Result r) {
 // Runs the simplifiers on a copy of the problem and then, when they leave it open, the solver on
 // what they left. Every answer is checked against the problem as written, and no claim may
 // contradict the claim of the solver alone.
-void checkWithSimplification(const char* method, const Problem& problem, int iterations,
-                             Claim withoutSimplifying) {
+// The method's solver, running library.
+std::unique_ptr<Solvers::Solver> makeSolver(const char* method, int iterations,
+                                            Sat::Library library) {
+    auto solver = Solvers::makeSolver(method, iterations);
+    dynamic_cast<Sat::Method&>(*solver).useLibrary(library);
+    return solver;
+}
+
+void checkWithSimplification(const char* method, Sat::Library library, const Problem& problem,
+                             int iterations, Claim withoutSimplifying) {
     Options working;
     SatTest::build(problem, working);
     const Options reference = working;
@@ -239,7 +248,7 @@ void checkWithSimplification(const char* method, const Problem& problem, int ite
         EXPECT_FALSE(bruteForce(problem, 4)) << "the simplifiers said unsatisfiable";
         break;
     case Simplify::SimplifierResult::Unresolved: {
-        auto solver = Solvers::makeSolver(method, iterations);
+        auto solver = makeSolver(method, iterations, library);
         SatTest::RecordingRelay relay;
         const Result result = solver->Solve(working, relay);
         claim = claimOf(result);
@@ -259,7 +268,7 @@ void checkWithSimplification(const char* method, const Problem& problem, int ite
     }
 }
 
-void compareWithBruteForce(const char* method) {
+void compareWithBruteForce(const char* method, Sat::Library library) {
     Generator generator(20240517);
     int solved = 0;
     for (int round = 0; round < 600; ++round) {
@@ -269,19 +278,20 @@ void compareWithBruteForce(const char* method) {
         if (problem.variables.size() == 2 && generator.chance(30))
             iterations = 3;
         const int lastBound = iterations * iterations;
-        const std::string context = std::string(method) + ", problem " + std::to_string(round) +
-                                    ":\n" + SatTest::describe(problem, iterations);
+        const std::string context = std::string(method) + " on " + Sat::nameOf(library) +
+                                    ", problem " + std::to_string(round) + ":\n" +
+                                    SatTest::describe(problem, iterations);
 
         Options options;
         SatTest::build(problem, options);
-        auto solver = Solvers::makeSolver(method, iterations);
+        auto solver = makeSolver(method, iterations, library);
         SatTest::RecordingRelay relay;
         const Result result = solver->Solve(options, relay);
         SCOPED_TRACE(context + "answer " + resultName(result));
         ASSERT_FALSE(relay.messages.empty());
         EXPECT_EQ(relay.messages[0], "SatSolver Ready");
 
-        checkWithSimplification(method, problem, iterations, claimOf(result));
+        checkWithSimplification(method, library, problem, iterations, claimOf(result));
         if (!problem.constraints.empty() && !anyTerminal(problem)) {
             // Without a terminal in any equation the method gives up on length constraints.
             EXPECT_EQ(result, Result::Undecided);
@@ -313,9 +323,17 @@ void compareWithBruteForce(const char* method) {
 } // namespace
 
 TEST(SatDifferential, NewEncodingAgreesWithBruteForce) {
-    compareWithBruteForce("SatGlucose");
+    compareWithBruteForce("SatGlucose", Sat::Library::MiniSat);
 }
 
 TEST(SatDifferential, OldEncodingAgreesWithBruteForce) {
-    compareWithBruteForce("SatGlucoseOld");
+    compareWithBruteForce("SatGlucoseOld", Sat::Library::MiniSat);
+}
+
+TEST(SatDifferential, NewEncodingOnCaDiCaLAgreesWithBruteForce) {
+    compareWithBruteForce("SatGlucose", Sat::Library::CaDiCaL);
+}
+
+TEST(SatDifferential, OldEncodingOnCaDiCaLAgreesWithBruteForce) {
+    compareWithBruteForce("SatGlucoseOld", Sat::Library::CaDiCaL);
 }

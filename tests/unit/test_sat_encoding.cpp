@@ -427,6 +427,78 @@ TEST(SatSharpening, LowersBoundsFromTheLengthEquation) {
     }
 }
 
+TEST(SatLetterCounts, RejectsEquationsWhoseLettersCannotBalance) {
+    struct Case {
+        std::string lhs, rhs;
+        int bound;
+        bool balance;
+    };
+    const Case cases[] = {
+        {"aX", "Xb", 3, false},   // X as often on both sides: the letters alone must balance
+        {"XaY", "YaX", 3, true},  //
+        {"XX", "ab", 3, false},   // 2 |X|_a = 1 has no integer solution
+        {"XX", "aa", 3, true},    //
+        {"X", "aaaa", 3, false},  // four a need more than three positions
+        {"X", "aaa", 3, true},    //
+        {"XaX", "YbY", 1, false}, // |X|_a - |Y|_a = 1/2 for a
+        {"XXa", "YYYb", 2, true}, // 2|X|_a - 3|Y|_a = -1 at |X|_a = 1, |Y|_a = 1
+        {"XXa", "YYYb", 0, false},
+    };
+    for (const Case& c : cases) {
+        Iteration iteration({{c.lhs, c.rhs}}, c.bound);
+        EXPECT_EQ(iteration.encoding.lettersCanBalance(side(c.lhs), side(c.rhs), iteration.out),
+                  c.balance)
+            << c.lhs << " = " << c.rhs << " within " << c.bound;
+        EXPECT_EQ(iteration.text.str().empty(), c.balance) << c.lhs << " = " << c.rhs;
+    }
+}
+
+namespace {
+
+// Whether some X and Y of at most bound letters over ab make lhs and rhs equal.
+bool solvableWithin(const std::string& lhs, const std::string& rhs, int bound) {
+    std::vector<std::string> words{""};
+    for (size_t k = 0; k < words.size(); ++k)
+        if (static_cast<int>(words[k].size()) < bound)
+            for (char c : {'a', 'b'})
+                words.push_back(words[k] + c);
+    auto spell = [](const std::string& text, const std::string& x, const std::string& y) {
+        std::string word;
+        for (char c : text)
+            word += c == 'X' ? x : c == 'Y' ? y : std::string(1, c);
+        return word;
+    };
+    for (const std::string& x : words)
+        for (const std::string& y : words)
+            if (spell(lhs, x, y) == spell(rhs, x, y))
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SatLetterCounts, NeverRejectsAnEquationWithASolutionWithinTheBounds) {
+    std::mt19937 random(7);
+    auto randomSide = [&] {
+        std::string text;
+        for (int n = std::uniform_int_distribution<int>(1, 6)(random); n > 0; --n)
+            text += "XYab"[std::uniform_int_distribution<int>(0, 3)(random)];
+        return text;
+    };
+    int rejected = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::string lhs = randomSide();
+        const std::string rhs = randomSide();
+        const int bound = std::uniform_int_distribution<int>(0, 3)(random);
+        Iteration iteration({{lhs, rhs}}, bound);
+        if (iteration.encoding.lettersCanBalance(side(lhs), side(rhs), iteration.out))
+            continue;
+        ++rejected;
+        EXPECT_FALSE(solvableWithin(lhs, rhs, bound)) << lhs << " = " << rhs << " within " << bound;
+    }
+    EXPECT_GT(rejected, 50); // the check must have been put to the test
+}
+
 TEST(SatLengthIndicators, VariableWithoutPositionsIsEmpty) {
     Iteration iteration({{"XY", "YX"}}, 2);
     const int x = iteration.variable('X');

@@ -37,10 +37,12 @@ const std::vector<Sat::IterationStatistics>& statisticsOf(const Solvers::Solver&
     return dynamic_cast<const Sat::Solver<false>&>(solver).iterationStatistics();
 }
 
-Outcome run(const char* method, const Problem& problem, uint64_t bound, bool diagnostics = false) {
+Outcome run(const char* method, const Problem& problem, uint64_t bound, bool diagnostics = false,
+            Sat::Library library = Sat::defaultLibrary) {
     Options options;
     SatTest::build(problem, options);
     auto solver = Solvers::makeSolver(method, bound);
+    dynamic_cast<Sat::Method&>(*solver).useLibrary(library);
     if (diagnostics)
         solver->enableDiagnosticOutput();
     SatTest::RecordingRelay relay;
@@ -74,12 +76,22 @@ TEST(SatSolver, RunsOneIterationPerBoundUntilAModel) {
         std::vector<int> bounds;
     };
     const Case cases[] = {
-        {"aX = Xb has no solution", equations({{"aX", "Xb"}}), 3, Result::Undecided, {1, 4, 9}},
+        // The letters cannot balance, which settles every iteration before the search.
+        {"aX = Xb has no solution",
+         equations({{"aX", "Xb"}}),
+         3,
+         Result::NoSolutionWithinBounds,
+         {1, 4, 9}},
         {"0 iterations: the 4 symbols",
          equations({{"aX", "Xb"}}),
          0,
-         Result::Undecided,
+         Result::NoSolutionWithinBounds,
          {1, 4, 9, 16}},
+        {"XaXb = bXaX: the letters balance, the search finds no model",
+         equations({{"XaXb", "bXaX"}}),
+         2,
+         Result::Undecided,
+         {1, 4}},
         {"X = ab: bound 1 is too small", equations({{"X", "ab"}}), 3, Result::HasSolution, {1, 4}},
         {"Xa = aX: solved at once", equations({{"Xa", "aX"}}), 5, Result::HasSolution, {1}},
         {"equal terminal words", equations({{"ab", "ab"}}), 3, Result::HasSolution, {}},
@@ -148,8 +160,7 @@ TEST(SatSolver, GivesUpOnProblemsOutsideItsReach) {
                                   "Context does not conform to Upper/Lower-case convention"}));
     }
     {
-        Outcome r =
-            run("SatGlucose", equations({{"XY", "YX"}}, {{{{'X', 1}}, Cmp::GEq, 1}}), 3);
+        Outcome r = run("SatGlucose", equations({{"XY", "YX"}}, {{{{'X', 1}}, Cmp::GEq, 1}}), 3);
         EXPECT_EQ(r.result, Result::Undecided);
         EXPECT_EQ(r.messages,
                   (std::vector<std::string>{"SatSolver Ready", "Missing Dummy Variable"}));
@@ -194,8 +205,8 @@ TEST(SatSolver, MeetsLengthConstraintsOnVariablesTheEquationsLeaveFree) {
     for (bool newEncoding : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (newEncoding ? ", new" : ", old") + " encoding");
-            Outcome r = newEncoding ? run("SatGlucose", c.problem, 4)
-                                    : run("SatGlucoseOld", c.problem, 4);
+            Outcome r =
+                newEncoding ? run("SatGlucose", c.problem, 4) : run("SatGlucoseOld", c.problem, 4);
             EXPECT_EQ(r.result, c.result);
             EXPECT_EQ(r.check, "");
         }
@@ -292,20 +303,24 @@ long addressSpaceInUse() {
 TEST(SatSolverDeathTest, MemoryExhaustionLeavesAsOutOfMemoryException) {
     if (sanitized())
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
-    // No solution, and each iteration's tables grow with the fourth power of its number.
-    const Problem problem = equations({{"aXYZXYZXYZ", "bZYXZYXZYX"}});
-    auto exhaust = [&] {
-        const rlim_t limit = addressSpaceInUse() + (96L << 20);
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-        try {
-            run("SatGlucose", problem, 1000);
-        } catch (const Solvers::OutOfMemoryException& e) {
-            std::_Exit(std::string(e.what()) == "Out of memory" ? 30 : 2);
-        } catch (...) {
-            std::_Exit(3);
-        }
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(exhaust(), ::testing::ExitedWithCode(30), "");
+    // No solution (the sides start with different letters, which balance), and each
+    // iteration's tables grow with the fourth power of its number.
+    const Problem problem = equations({{"aXYZXYZXYZb", "bZYXZYXZYXa"}});
+    for (Sat::Library library : {Sat::Library::MiniSat, Sat::Library::CaDiCaL}) {
+        SCOPED_TRACE(Sat::nameOf(library));
+        auto exhaust = [&] {
+            const rlim_t limit = addressSpaceInUse() + (96L << 20);
+            const rlimit rl{limit, limit};
+            setrlimit(RLIMIT_AS, &rl);
+            try {
+                run("SatGlucose", problem, 1000, false, library);
+            } catch (const Solvers::OutOfMemoryException& e) {
+                std::_Exit(std::string(e.what()) == "Out of memory" ? 30 : 2);
+            } catch (...) {
+                std::_Exit(3);
+            }
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(exhaust(), ::testing::ExitedWithCode(30), "");
+    }
 }
