@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds kelvane (Release, warnings on) and solves a shipped example.
+# Installs what is missing, builds kelvane (Release, warnings on) and solves a shipped example
+# (an SMT-LIB script, with the automatic strategy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,4 +8,4 @@ bash scripts/install-deps.sh build
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF
 cmake --build build -j "$(nproc)" --target kelvane kelvane2smt
-./build/kelvane "${1:-examples/sat-commuting.eq}"
+./build/kelvane "${1:-examples/commuting.smt2}"

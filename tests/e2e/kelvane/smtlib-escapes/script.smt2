@@ -1,0 +1,6 @@
+(declare-const x String)
+(declare-const y String)
+(assert (= (str.++ x "\u{e9}") (str.++ "say ""hi"" \u00e9" )))
+(assert (= y "\u{1F600}\ud7ff\u{5c}u0041"))
+(check-sat)
+(get-model)

@@ -1,0 +1,7 @@
+(declare-const x String)
+(declare-const y String)
+(assert (let ((a (str.++ x "q")) (b "r"))
+          (let ((a (str.++ a b)))
+            (and (= a (str.++ "pq" b)) (= y (str.++ a a))))))
+(check-sat)
+(get-model)

@@ -1,0 +1,6 @@
+(declare-const x String)
+(declare-const y String)
+(assert (= (str.++ x "ab" y) (str.++ y "ba" x)))
+(assert (> (str.len x) 32000))
+(check-sat)
+(get-value ((str.len x) (str.len y) (str.++ "<" y ">")))

@@ -1,0 +1,8 @@
+(declare-const |文| String)
+(declare-const y String)
+(assert (= (str.++ |文| "\u{436}") (str.++ "\u{436}" |文|)))
+(assert (= (str.++ y "\u{3bb}\u{3bc}") (str.++ "\u{3bb}\u{3bc}" y)))
+(assert (= (str.len |文|) 3))
+(assert (= (str.len y) 4))
+(check-sat)
+(get-model)

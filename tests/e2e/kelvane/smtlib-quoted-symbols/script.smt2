@@ -1,0 +1,8 @@
+(declare-const |a b| String)
+(declare-const |x| String)
+(declare-const ~!@$%^&*_-+=<>.?/ String)
+(assert (= |a b| (str.++ x "1")))
+(assert (= x "0"))
+(assert (= ~!@$%^&*_-+=<>.?/ (str.++ |a b| |a b|)))
+(check-sat)
+(get-model)

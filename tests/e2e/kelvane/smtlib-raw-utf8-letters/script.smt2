@@ -1,0 +1,8 @@
+(declare-const |文| String)
+(declare-const y String)
+(assert (= (str.++ |文| "ж") (str.++ "ж" |文|)))
+(assert (= (str.++ y "λμ") (str.++ "λμ" y)))
+(assert (= (str.len |文|) 3))
+(assert (= (str.len y) 4))
+(check-sat)
+(get-model)

@@ -1,0 +1,5 @@
+(declare-const x String)
+(declare-const y String)
+(assert (= (str.++ x "ab" y) (str.++ y "ba" x)))
+(assert (= (str.len x) (str.len y)))
+(check-sat)

@@ -1,0 +1,4 @@
+(declare-const x String)
+(frobnicate x)
+(assert (= x "a"))
+(check-sat)

@@ -1,0 +1,5 @@
+(declare-const x String)
+(declare-const n Int)
+(assert (= x n))
+(assert (< x 3))
+(check-sat)
