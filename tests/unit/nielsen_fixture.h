@@ -1,8 +1,8 @@
 #ifndef KELVANE_TESTS_NIELSEN_FIXTURE_H
 #define KELVANE_TESTS_NIELSEN_FIXTURE_H
 
-// Running the Nielsen method on problems written as text, and an independent brute-force
-// reference: every assignment of words up to a length over the problem's letters.
+// Running the Nielsen method on problems written as text, with the brute-force reference of
+// sat_problems.h.
 
 #include <functional>
 #include <string>
@@ -18,87 +18,9 @@ using SatTest::LengthConstraint;
 using SatTest::Problem;
 using SatTest::Values;
 
-// The side with every variable replaced and the empty-word terminal "_" dropped.
-inline std::string spell(const std::string& side, const Values& values) {
-    std::string out;
-    for (char c : side) {
-        if (c >= 'A' && c <= 'Z')
-            out += values[c];
-        else if (c != '_')
-            out.push_back(c);
-    }
-    return out;
-}
-
-inline bool solvesText(const Problem& problem, const Values& values) {
-    for (const auto& e : problem.equations)
-        if (spell(e.first, values) != spell(e.second, values))
-            return false;
-    auto length = [&](char v) { return static_cast<long>(values[v].size()); };
-    for (const auto& lc : problem.constraints)
-        if (!SatTest::holds(lc, length))
-            return false;
-    return true;
-}
-
-// Whether words of at most maxLength letters each, over the problem's terminals, solve it.
-inline bool bruteForce(const Problem& problem, int maxLength) {
-    std::string letters;
-    for (char c : problem.terminals)
-        if (c != '_')
-            letters.push_back(c);
-    const std::string& vars = problem.variables;
-    std::vector<int> lengths(vars.size(), 0);
-    Values values;
-    auto lengthsFit = [&] {
-        auto length = [&](char v) { return static_cast<long>(lengths[vars.find(v)]); };
-        for (const auto& e : problem.equations) {
-            long difference = 0;
-            for (char c : e.first)
-                difference += (c >= 'A' && c <= 'Z') ? length(c) : (c == '_' ? 0 : 1);
-            for (char c : e.second)
-                difference -= (c >= 'A' && c <= 'Z') ? length(c) : (c == '_' ? 0 : 1);
-            if (difference != 0)
-                return false;
-        }
-        for (const auto& lc : problem.constraints)
-            if (!SatTest::holds(lc, length))
-                return false;
-        return true;
-    };
-    std::function<bool(size_t)> words = [&](size_t k) {
-        if (k == vars.size())
-            return solvesText(problem, values);
-        const int l = lengths[k];
-        if (l > 0 && letters.empty())
-            return false;
-        std::vector<size_t> digit(static_cast<size_t>(l), 0);
-        std::string& word = values[vars[k]];
-        while (true) {
-            word.clear();
-            for (size_t d : digit)
-                word.push_back(letters[d]);
-            if (words(k + 1))
-                return true;
-            size_t i = 0;
-            while (i < digit.size() && ++digit[i] == letters.size())
-                digit[i++] = 0;
-            if (i == digit.size())
-                return false;
-        }
-    };
-    std::function<bool(size_t)> chooseLengths = [&](size_t k) {
-        if (k == vars.size())
-            return lengthsFit() && words(0);
-        for (int l = 0; l <= maxLength; ++l) {
-            lengths[k] = l;
-            if (chooseLengths(k + 1))
-                return true;
-        }
-        return false;
-    };
-    return chooseLengths(0);
-}
+using SatTest::bruteForce;
+using SatTest::solvesText;
+using SatTest::spell;
 
 // The problem in the problem-file format, for failure messages.
 inline std::string describe(const Problem& problem) {
