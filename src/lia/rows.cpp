@@ -28,8 +28,9 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
-// Far below what 128 bits hold, so that the sums and products of two checked numbers fit.
-constexpr Wide bound = Wide(1) << 80;
+// Every number is checked against this bound before it is multiplied, so that the product of
+// two and the sum of a few such products fit in 128 bits.
+constexpr Wide bound = Wide(1) << 62;
 
 struct Overflow {};
 
@@ -123,8 +124,8 @@ class Simplifier {
             WideRow w;
             for (size_t i = 0; i < row.coefficients.size() && i < dims; ++i)
                 if (row.coefficients[i] != 0)
-                    w.terms.push_back({static_cast<uint32_t>(i), row.coefficients[i]});
-            w.constant = row.constant;
+                    w.terms.push_back({static_cast<uint32_t>(i), checked(row.coefficients[i])});
+            w.constant = checked(row.constant);
             w.equality = row.equality;
             rows.push_back(std::move(w));
         }
@@ -457,6 +458,13 @@ std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vec
                     reduced.push_back(std::move(row));
                 }
             }
+            // Only the library's own emptiness test of these rows, not a failed minimum or a
+            // point missing with the minima fixed, says there is no point.
+            const std::vector<Row> unfixed = reduced;
+            auto emptyAnswer = [&] {
+                answer.empty = Set::fromRows(library, left.size(), unfixed).isEmpty();
+                return answer;
+            };
             std::optional<std::vector<int64_t>> point;
             try {
                 if (leading != 0) {
@@ -476,13 +484,14 @@ std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vec
                     }
                     if (!none)
                         point = Set::fromRows(library, left.size(), reduced).samplePoint();
+                    if (!point)
+                        return emptyAnswer();
                 } else {
                     point = Set::fromRows(library, left.size(), reduced).samplePoint();
                 }
             } catch (const Error&) {
                 // a point beyond 64 bits
-                answer.empty = Set::fromRows(library, left.size(), reduced).isEmpty();
-                return answer;
+                return emptyAnswer();
             }
             if (!point) {
                 answer.empty = true;

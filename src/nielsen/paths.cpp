@@ -270,15 +270,18 @@ Search::Probe Search::Question::smallest() {
         }
     }
     const Lia::Set within = (rows ? rowSet() : set).preimage(drop).intersectRows({sum});
+    // Without a point, only the emptiness test of the whole says there is none.
     const auto least = within.minimumOf(0);
     if (!least)
-        return answer(std::nullopt, true);
+        return answer(std::nullopt, within.isEmpty());
     Lia::Row fix;
     fix.coefficients = {1};
     fix.constant = -*least;
     fix.equality = true;
     const auto p = within.intersectRows({fix}).samplePoint();
-    return answer(p ? std::optional<std::vector<int64_t>>(withoutSum(*p)) : std::nullopt, !p);
+    if (!p)
+        return answer(std::nullopt, within.isEmpty());
+    return answer(withoutSum(*p), false);
 }
 
 } // namespace Nielsen
