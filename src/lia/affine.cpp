@@ -1,7 +1,9 @@
-// Affine-map arithmetic with 128-bit intermediate sums and a check on every result.
+// Affine-map arithmetic with 128-bit intermediate sums and a check on every result. Expressions
+// are sparse: composing the near-renamings of a long path costs their terms, not their squares.
 
 #include "lia/affine.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Words {
@@ -17,20 +19,57 @@ int64_t narrow(Wide value) {
     return static_cast<int64_t>(value);
 }
 
-int64_t coefficient(const AffineExpr& e, size_t i) {
-    return i < e.coefficients.size() ? e.coefficients[i] : 0;
+// Terms by index, summed, zeros dropped.
+std::vector<AffineTerm> tidy(std::vector<std::pair<uint32_t, Wide>>& pending) {
+    std::sort(pending.begin(), pending.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AffineTerm> terms;
+    terms.reserve(pending.size());
+    for (size_t i = 0; i < pending.size();) {
+        Wide sum = 0;
+        const uint32_t index = pending[i].first;
+        for (; i < pending.size() && pending[i].first == index; ++i)
+            sum += pending[i].second;
+        if (sum != 0)
+            terms.push_back({index, narrow(sum)});
+    }
+    return terms;
 }
 
 } // namespace
+
+AffineExpr::AffineExpr(const std::vector<int64_t>& dense, int64_t constant) : constant(constant) {
+    for (size_t i = 0; i < dense.size(); ++i)
+        if (dense[i] != 0)
+            terms.push_back({static_cast<uint32_t>(i), dense[i]});
+}
+
+int64_t AffineExpr::coefficient(size_t index) const {
+    auto it = std::lower_bound(terms.begin(), terms.end(), index,
+                               [](const AffineTerm& t, size_t i) { return t.index < i; });
+    return it != terms.end() && it->index == index ? it->coefficient : 0;
+}
+
+void AffineExpr::add(size_t index, int64_t c) {
+    if (c == 0)
+        return;
+    auto it = std::lower_bound(terms.begin(), terms.end(), index,
+                               [](const AffineTerm& t, size_t i) { return t.index < i; });
+    if (it == terms.end() || it->index != index) {
+        terms.insert(it, {static_cast<uint32_t>(index), c});
+        return;
+    }
+    it->coefficient = narrow(static_cast<Wide>(it->coefficient) + c);
+    if (it->coefficient == 0)
+        terms.erase(it);
+}
 
 AffineMap identityMap(size_t dims) {
     AffineMap map;
     map.sourceDims = dims;
     map.targets.resize(dims);
-    for (size_t i = 0; i < dims; ++i) {
-        map.targets[i].coefficients.assign(dims, 0);
-        map.targets[i].coefficients[i] = 1;
-    }
+    for (size_t i = 0; i < dims; ++i)
+        map.targets[i].terms.push_back({static_cast<uint32_t>(i), 1});
     return map;
 }
 
@@ -38,24 +77,43 @@ AffineMap compose(const AffineMap& outer, const AffineMap& inner) {
     AffineMap result;
     result.sourceDims = inner.sourceDims;
     result.targets.resize(outer.targets.size());
+    std::vector<std::pair<uint32_t, Wide>> pending;
     for (size_t j = 0; j < outer.targets.size(); ++j) {
         const AffineExpr& o = outer.targets[j];
         Wide constant = o.constant;
-        std::vector<Wide> sums(inner.sourceDims, 0);
-        for (size_t m = 0; m < inner.targets.size(); ++m) {
-            const int64_t c = coefficient(o, m);
-            if (c == 0)
+        pending.clear();
+        for (const AffineTerm& t : o.terms) {
+            if (t.index >= inner.targets.size())
                 continue;
-            const AffineExpr& in = inner.targets[m];
-            constant += static_cast<Wide>(c) * in.constant;
-            for (size_t i = 0; i < inner.sourceDims; ++i)
-                sums[i] += static_cast<Wide>(c) * coefficient(in, i);
+            const AffineExpr& in = inner.targets[t.index];
+            constant += static_cast<Wide>(t.coefficient) * in.constant;
+            for (const AffineTerm& u : in.terms)
+                pending.emplace_back(u.index, static_cast<Wide>(t.coefficient) * u.coefficient);
         }
         result.targets[j].constant = narrow(constant);
-        result.targets[j].coefficients.resize(inner.sourceDims);
-        for (size_t i = 0; i < inner.sourceDims; ++i)
-            result.targets[j].coefficients[i] = narrow(sums[i]);
+        result.targets[j].terms = tidy(pending);
     }
+    return result;
+}
+
+Row composeRow(const Row& row, const AffineMap& map) {
+    Wide constant = row.constant;
+    std::vector<Wide> sums(map.sourceDims, 0);
+    for (size_t j = 0; j < row.coefficients.size() && j < map.targets.size(); ++j) {
+        const int64_t c = row.coefficients[j];
+        if (c == 0)
+            continue;
+        constant += static_cast<Wide>(c) * map.targets[j].constant;
+        for (const AffineTerm& t : map.targets[j].terms)
+            if (t.index < map.sourceDims)
+                sums[t.index] += static_cast<Wide>(c) * t.coefficient;
+    }
+    Row result;
+    result.constant = narrow(constant);
+    result.equality = row.equality;
+    result.coefficients.resize(map.sourceDims);
+    for (size_t i = 0; i < map.sourceDims; ++i)
+        result.coefficients[i] = narrow(sums[i]);
     return result;
 }
 
@@ -63,8 +121,9 @@ std::vector<int64_t> applyMap(const AffineMap& map, const std::vector<int64_t>& 
     std::vector<int64_t> image(map.targets.size());
     for (size_t j = 0; j < map.targets.size(); ++j) {
         Wide sum = map.targets[j].constant;
-        for (size_t i = 0; i < map.sourceDims && i < point.size(); ++i)
-            sum += static_cast<Wide>(coefficient(map.targets[j], i)) * point[i];
+        for (const AffineTerm& t : map.targets[j].terms)
+            if (t.index < map.sourceDims && t.index < point.size())
+                sum += static_cast<Wide>(t.coefficient) * point[t.index];
         image[j] = narrow(sum);
     }
     return image;
@@ -75,9 +134,9 @@ std::optional<std::vector<int64_t>> translationOf(const AffineMap& map) {
         return std::nullopt;
     std::vector<int64_t> delta(map.sourceDims);
     for (size_t j = 0; j < map.sourceDims; ++j) {
-        for (size_t i = 0; i < map.sourceDims; ++i)
-            if (coefficient(map.targets[j], i) != (i == j ? 1 : 0))
-                return std::nullopt;
+        const auto& terms = map.targets[j].terms;
+        if (terms.size() != 1 || terms[0].index != j || terms[0].coefficient != 1)
+            return std::nullopt;
         delta[j] = map.targets[j].constant;
     }
     return delta;
@@ -91,12 +150,14 @@ AffineMap fixLeading(const AffineMap& map, const std::vector<int64_t>& point) {
     for (size_t j = 0; j < map.targets.size(); ++j) {
         const AffineExpr& t = map.targets[j];
         Wide constant = t.constant;
-        for (size_t i = 0; i < fixed; ++i)
-            constant += static_cast<Wide>(coefficient(t, i)) * point[i];
+        for (const AffineTerm& term : t.terms) {
+            if (term.index < fixed)
+                constant += static_cast<Wide>(term.coefficient) * point[term.index];
+            else
+                result.targets[j].terms.push_back(
+                    {static_cast<uint32_t>(term.index - fixed), term.coefficient});
+        }
         result.targets[j].constant = narrow(constant);
-        result.targets[j].coefficients.resize(result.sourceDims);
-        for (size_t i = 0; i < result.sourceDims; ++i)
-            result.targets[j].coefficients[i] = coefficient(t, fixed + i);
     }
     return result;
 }

@@ -18,6 +18,9 @@ AffineMap identityMap(size_t dims);
 // outer after inner: the source of inner to the targets of outer.
 AffineMap compose(const AffineMap& outer, const AffineMap& inner);
 
+// The row over the map's sources that holds exactly where row holds at the map's image.
+Row composeRow(const Row& row, const AffineMap& map);
+
 // The image of point (of map.sourceDims coordinates).
 std::vector<int64_t> applyMap(const AffineMap& map, const std::vector<int64_t>& point);
 

@@ -69,6 +69,13 @@ isl_val* number(isl_ctx* ctx, int64_t value) {
     return isl_val_int_from_si(ctx, static_cast<long>(value));
 }
 
+// Small entries, nearly all of them, are set without a number object of their own.
+isl_mat* setElement(isl_mat* mat, int row, int column, int64_t value) {
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+        return isl_mat_set_element_si(mat, row, column, static_cast<int>(value));
+    return isl_mat_set_element_val(mat, row, column, number(isl_mat_get_ctx(mat), value));
+}
+
 } // namespace
 
 Library::Library(unsigned long operationLimit) {
@@ -188,10 +195,10 @@ Set Set::fromRows(Library& library, size_t dims, const std::vector<Row>& rows, s
     for (const Row& row : rows) {
         isl_mat*& mat = row.equality ? eq : ineq;
         const int r = row.equality ? nextEq++ : nextIneq++;
-        mat = isl_mat_set_element_val(mat, r, 0, number(ctx, row.constant));
+        mat = setElement(mat, r, 0, row.constant);
         for (size_t i = 0; i < all; ++i) {
             const int64_t c = i < row.coefficients.size() ? row.coefficients[i] : 0;
-            mat = isl_mat_set_element_val(mat, r, static_cast<int>(i + 1), number(ctx, c));
+            mat = setElement(mat, r, static_cast<int>(i + 1), c);
         }
     }
     isl_basic_set* basic = isl_basic_set_from_constraint_matrices(
@@ -233,10 +240,10 @@ Set Set::preimage(const AffineMap& map) const {
     for (const AffineExpr& target : map.targets) {
         isl_aff* aff = isl_aff_zero_on_domain(isl_local_space_copy(local));
         aff = isl_aff_set_constant_val(aff, number(ctx, target.constant));
-        for (size_t i = 0; i < target.coefficients.size() && i < map.sourceDims; ++i)
-            if (target.coefficients[i] != 0)
-                aff = isl_aff_set_coefficient_val(aff, isl_dim_in, static_cast<int>(i),
-                                                  number(ctx, target.coefficients[i]));
+        for (const AffineTerm& term : target.terms)
+            if (term.index < map.sourceDims)
+                aff = isl_aff_set_coefficient_val(aff, isl_dim_in, static_cast<int>(term.index),
+                                                  number(ctx, term.coefficient));
         list = isl_aff_list_add(list, aff);
     }
     isl_local_space_free(local);
@@ -274,18 +281,15 @@ size_t Set::pieces() const {
     return static_cast<size_t>(n);
 }
 
-std::optional<std::vector<int64_t>> Set::lexmin() const {
-    Library::Call call(*library);
-    isl_set* smallest = isl_set_lexmin(copy());
-    library->check(smallest);
-    const isl_bool none = isl_set_is_empty(smallest);
+// The coordinates of a point the library gave (and takes back); nothing for a void point.
+std::optional<std::vector<int64_t>> Set::coordinates(isl_point* point) const {
+    library->check(point);
+    const isl_bool none = isl_point_is_void(point);
     if (none != isl_bool_false) {
-        isl_set_free(smallest);
+        isl_point_free(point);
         library->checkBool(none);
         return std::nullopt;
     }
-    isl_point* point = isl_set_sample_point(smallest);
-    library->check(point);
     std::vector<int64_t> coordinates(dimensions);
     bool fits = true;
     for (size_t i = 0; i < dimensions && fits; ++i) {
@@ -305,6 +309,42 @@ std::optional<std::vector<int64_t>> Set::lexmin() const {
     if (!fits)
         throw Error("a coordinate does not fit in 64 bits");
     return coordinates;
+}
+
+std::optional<std::vector<int64_t>> Set::lexmin() const {
+    Library::Call call(*library);
+    isl_set* smallest = isl_set_lexmin(copy());
+    library->check(smallest);
+    const isl_bool none = isl_set_is_empty(smallest);
+    if (none != isl_bool_false) {
+        isl_set_free(smallest);
+        library->checkBool(none);
+        return std::nullopt;
+    }
+    return coordinates(isl_set_sample_point(smallest));
+}
+
+std::optional<int64_t> Set::minimumOf(size_t dim) const {
+    Library::Call call(*library);
+    isl_val* v = isl_set_dim_min_val(copy(), static_cast<int>(dim));
+    library->check(v);
+    if (isl_val_is_nan(v) == isl_bool_true) {
+        isl_val_free(v);
+        return std::nullopt;
+    }
+    const bool fits = isl_val_is_int(v) == isl_bool_true &&
+                      isl_val_cmp_si(v, std::numeric_limits<long>::max()) <= 0 &&
+                      isl_val_cmp_si(v, std::numeric_limits<long>::min()) >= 0;
+    const int64_t value = fits ? isl_val_get_num_si(v) : 0;
+    isl_val_free(v);
+    if (!fits)
+        throw Error("a smallest coordinate does not exist or does not fit in 64 bits");
+    return value;
+}
+
+std::optional<std::vector<int64_t>> Set::samplePoint() const {
+    Library::Call call(*library);
+    return coordinates(isl_set_sample_point(copy()));
 }
 
 namespace {

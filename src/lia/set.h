@@ -16,6 +16,7 @@
 #include "words/exceptions.h"
 
 struct isl_ctx;
+struct isl_point;
 struct isl_set;
 
 namespace Words {
@@ -40,11 +41,28 @@ struct Row {
     bool equality = false;
 };
 
-// target_j = targets[j].constant + sum over i of targets[j].coefficients[i] * source_i.
-struct AffineExpr {
-    std::vector<int64_t> coefficients;
-    int64_t constant = 0;
+// constant + sum of coefficient * source_index over the terms. Sparse, because the maps of the
+// methods mostly rename hundreds of variables and change a few.
+struct AffineTerm {
+    uint32_t index;
+    int64_t coefficient;
 };
+
+struct AffineExpr {
+    std::vector<AffineTerm> terms; // by ascending index, no zero coefficient
+    int64_t constant = 0;
+
+    AffineExpr() = default;
+    // From every coefficient in order (zeros included).
+    AffineExpr(const std::vector<int64_t>& dense, int64_t constant);
+
+    int64_t coefficient(size_t index) const;
+    // Adds coefficient * source_index; the terms stay ordered. Lia::Error when a sum does not
+    // fit in 64 bits.
+    void add(size_t index, int64_t coefficient);
+};
+
+// target_j = targets[j] evaluated at the source point.
 
 struct AffineMap {
     size_t sourceDims = 0;
@@ -124,6 +142,12 @@ class Set {
     // The lexicographically smallest point, if the set has one and it fits in 64 bits per
     // coordinate (else Error); nothing for an empty set or one without a smallest point.
     std::optional<std::vector<int64_t>> lexmin() const;
+    // The smallest value of one coordinate over the set, nothing when it is empty; Error when
+    // there is no smallest one or it does not fit in 64 bits.
+    std::optional<int64_t> minimumOf(size_t dim) const;
+    // Some point of the set (cheaper than the smallest one), under the same terms; nothing for
+    // an empty set.
+    std::optional<std::vector<int64_t>> samplePoint() const;
     std::string text() const; // the library's notation, for messages
     // The set as a union of convex pieces, each its rows over the set's dimensions; nothing when
     // a piece needs existentially quantified dimensions or a number does not fit in 64 bits.
@@ -133,6 +157,7 @@ class Set {
     Set(Library* library, isl_set* set, size_t dimensions)
         : library(library), set(set), dimensions(dimensions) {}
     isl_set* copy() const;
+    std::optional<std::vector<int64_t>> coordinates(isl_point* point) const;
 
     Library* library = nullptr;
     isl_set* set = nullptr;

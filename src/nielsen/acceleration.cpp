@@ -54,9 +54,8 @@ Lia::Set translationClosure(const Lia::Set& target, const std::vector<int64_t>& 
     turns.sourceDims = dims + 1;
     turns.targets.resize(dims);
     for (size_t j = 0; j < dims; ++j) {
-        turns.targets[j].coefficients.assign(dims + 1, 0);
-        turns.targets[j].coefficients[j] = 1;
-        turns.targets[j].coefficients[dims] = delta[j];
+        turns.targets[j].add(j, 1);
+        turns.targets[j].add(dims, delta[j]);
     }
     std::vector<Lia::Row> rows = nonNegative(dims + 1);
     rows.push_back(atLeast(dims + 1, static_cast<uint32_t>(dims), 1));
@@ -70,19 +69,18 @@ bool invariantSum(const Lia::AffineMap& cycle, Lia::AffineMap& u) {
         return false;
     u = cycle;
     for (size_t j = 0; j < n; ++j) {
-        u.targets[j].coefficients[j] -= 1;
-        for (int64_t c : u.targets[j].coefficients)
-            if (c < 0)
+        u.targets[j].add(j, -1);
+        for (const auto& t : u.targets[j].terms)
+            if (t.coefficient < 0)
                 return false;
         if (u.targets[j].constant < 0)
             return false;
     }
     for (size_t j = 0; j < n; ++j)
-        for (size_t i = 0; i < n; ++i) {
-            if (u.targets[j].coefficients[i] == 0)
-                continue;
+        for (const auto& t : u.targets[j].terms) {
             // Variable i feeds the change of j, so i itself must not change.
-            if (!allZero(u.targets[i].coefficients) || u.targets[i].constant != 0)
+            const Lia::AffineExpr& feeding = u.targets[t.index];
+            if (!feeding.terms.empty() || feeding.constant != 0)
                 return false;
         }
     return true;
@@ -106,9 +104,8 @@ Lia::Set invariantClosure(Lia::Library& library, const std::vector<Lia::Row>& pi
             if (c == 0)
                 continue;
             g.constant = sum(g.constant, product(c, u.targets[j].constant));
-            for (size_t i = 0; i < n; ++i)
-                g.coefficients[i] =
-                    sum(g.coefficients[i], product(c, u.targets[j].coefficients[i]));
+            for (const auto& t : u.targets[j].terms)
+                g.coefficients[t.index] = sum(g.coefficients[t.index], product(c, t.coefficient));
         }
         if (allZero(g.coefficients) && g.constant == 0) {
             fixedRows.push_back(row);
@@ -171,9 +168,9 @@ bool Search::accelerate(size_t id) {
             if (const auto delta = Lia::translationOf(cycle)) {
                 if (allZero(*delta))
                     continue;
-                widened = translationClosure(a.context, *delta);
+                widened = translationClosure(contextOf(path[i]), *delta);
             } else if (invariantSum(cycle, u)) {
-                const auto pieces = a.context.pieceRows();
+                const auto pieces = contextOf(path[i]).pieceRows();
                 if (!pieces)
                     continue;
                 widened = Lia::Set::empty(*library, dims);
@@ -186,7 +183,7 @@ bool Search::accelerate(size_t id) {
             node.acceleratedFrom = static_cast<int64_t>(path[i]);
             node.cycle = cycle;
             ++stats.accelerated;
-            return subsumed(node);
+            return subsumed(id);
         }
     } catch (const Lia::QuotaExceeded&) {
         // no widening: the node is explored as it is

@@ -75,6 +75,7 @@ bool Search::split(size_t id) {
     conjunction.node = id;
     std::vector<Lia::Set> projections;
     try {
+        const Lia::Set& context = contextOf(id);
         Lia::Set product = Lia::Set::universe(*library, n);
         for (uint32_t root : roots) {
             std::vector<uint32_t> dims;
@@ -90,22 +91,19 @@ bool Search::split(size_t id) {
             for (int pass = 0; pass < 2; ++pass)
                 for (uint32_t v = 0; v < n; ++v)
                     if (inGroup[v] == (pass == 0)) {
-                        order.targets[v].coefficients.assign(n, 0);
-                        order.targets[v].coefficients[next++] = 1;
+                        order.targets[v].add(next++, 1);
                     }
-            Lia::Set projection =
-                node.context.preimage(order).projectOut(dims.size(), n - dims.size());
+            Lia::Set projection = context.preimage(order).projectOut(dims.size(), n - dims.size());
             Lia::AffineMap select{n, std::vector<Lia::AffineExpr>(dims.size())};
             for (size_t j = 0; j < dims.size(); ++j) {
-                select.targets[j].coefficients.assign(n, 0);
-                select.targets[j].coefficients[dims[j]] = 1;
+                select.targets[j].add(dims[j], 1);
             }
             product = product.intersect(projection.preimage(select));
             projections.push_back(std::move(projection));
             conjunction.dims.push_back(std::move(dims));
         }
         // The context always lies in the product of its projections; equal, nothing links them.
-        if (!product.isSubsetOf(node.context))
+        if (!product.isSubsetOf(context))
             return false;
     } catch (const Lia::QuotaExceeded&) {
         return false; // not known to be a product: searched as one system
@@ -154,7 +152,7 @@ void Search::stepConjunction() {
         return;
     if (dead) {
         ++stats.prunedByLengths;
-        record(*nodes[c.node]);
+        record(c.node);
     } else if (std::all_of(c.outcomes.begin(), c.outcomes.end(),
                            [](Outcome o) { return o == Outcome::Sat; })) {
         std::vector<int64_t> point(nodes[c.node]->system.variables, 0);

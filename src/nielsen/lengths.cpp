@@ -100,57 +100,78 @@ std::vector<Side> powerRoots(const System& system) {
     return roots;
 }
 
-Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t letters) {
+Balance::Balance(const System& system, uint32_t letters)
+    : variables(system.variables), kindOfLetter(letters, 0) {
     // The kinds: each letter the system uses, then one for all others if there are any.
-    std::map<Symbol, size_t> kindOf;
+    std::vector<bool> used(letters, false);
     for (const auto& e : system.equations)
         for (const Side* side : {&e.lhs, &e.rhs})
             for (Symbol s : *side)
                 if (!isVariable(s))
-                    kindOf.emplace(s, 0);
-    size_t kinds = 0;
-    for (auto& entry : kindOf)
-        entry.second = kinds++;
-    if (kindOf.size() < letters)
-        ++kinds;
+                    used[static_cast<size_t>(s)] = true;
+    uint32_t usedKinds = 0;
+    for (uint32_t a = 0; a < letters; ++a)
+        if (used[a])
+            kindOfLetter[a] = usedKinds++;
+    kindCount = usedKinds;
+    if (usedKinds < letters) {
+        for (uint32_t a = 0; a < letters; ++a)
+            if (!used[a])
+                kindOfLetter[a] = usedKinds;
+        ++kindCount;
+    }
     // Merging every letter into one kind only weakens the abstraction; many counts make every
-    // question about the set slow, and quantifying them away slower still.
+    // question about the set slow.
     constexpr size_t maxCounts = 64;
-    if (system.variables * kinds > maxCounts) {
-        for (auto& entry : kindOf)
-            entry.second = 0;
-        kinds = 1;
+    if (variables * kindCount > maxCounts) {
+        std::fill(kindOfLetter.begin(), kindOfLetter.end(), 0);
+        kindCount = 1;
     }
 
-    const size_t n = system.variables;
+    const size_t n = variables;
+    const size_t kinds = kindCount;
     const std::vector<Side> roots = powerRoots(system);
-    // Lengths, the count of kind k in variable v, then the exponent of each power.
-    std::vector<size_t> exponentOf(n, 0);
+    const size_t counted = kinds > 1 ? n * (kinds - 1) : 0;
+    rootLength.assign(n, 0);
+    exponentDim.assign(n, 0);
     size_t powers = 0;
     for (size_t v = 0; v < n; ++v)
-        if (!roots[v].empty())
-            exponentOf[v] = n + n * kinds + powers++;
-    const size_t all = n + n * kinds + powers;
-    auto count = [&](size_t v, size_t k) { return n + v * kinds + k; };
-    auto exponent = [&](size_t v) { return exponentOf[v]; };
-    std::vector<Lia::Row> rows = nonNegative(all);
+        if (!roots[v].empty() && lettersOnly(roots[v])) {
+            rootLength[v] = static_cast<int64_t>(roots[v].size());
+            exponentDim[v] = n + counted + powers++;
+        }
+    hiddenDims = counted + powers;
+
+    auto length = [](size_t v) { return std::vector<Lia::AffineTerm>{{uint32_t(v), 1}}; };
+    auto add = [&](std::vector<Lia::AffineTerm> terms, int64_t constant, bool equality) {
+        sparseRows.push_back({std::move(terms), constant, equality});
+    };
+    for (size_t v = 0; v < n; ++v) {
+        add(length(v), 0, false);
+        if (kinds == 0) {
+            add(length(v), 0, true); // no letters: only the empty word
+            continue;
+        }
+        for (size_t k = 0; kinds > 1 && k < kinds; ++k)
+            add(count(v, k), 0, false);
+    }
     for (size_t v = 0; v < n; ++v) {
         const Side& root = roots[v];
         if (root.empty())
             continue;
         if (!lettersOnly(root)) {
-            rows.push_back(equalTo(all, static_cast<uint32_t>(v), 0));
+            add(length(v), 0, true);
             continue;
         }
+        add({{uint32_t(exponentDim[v]), 1}}, 0, false);
         for (size_t k = 0; k < kinds; ++k) {
-            Lia::Row multiple;
-            multiple.coefficients.assign(all, 0);
-            multiple.equality = true;
-            multiple.coefficients[count(v, k)] = 1;
+            int64_t inRoot = 0;
             for (Symbol s : root)
-                if (kindOf[s] == k)
-                    multiple.coefficients[exponent(v)] -= 1;
-            rows.push_back(std::move(multiple));
+                inRoot += kindOfLetter[static_cast<size_t>(s)] == k;
+            std::vector<Lia::AffineTerm> terms = count(v, k);
+            if (inRoot != 0)
+                terms.push_back({uint32_t(exponentDim[v]), -inRoot});
+            add(std::move(terms), 0, true);
         }
     }
     for (const auto& e : system.equations) {
@@ -161,32 +182,115 @@ Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t let
         const Side& root = roots[variableOf(x)];
         for (Symbol s : q)
             if (!isVariable(s) && std::find(root.begin(), root.end(), s) == root.end())
-                rows.push_back(equalTo(all, variableOf(x), 0));
-    }
-    for (size_t v = 0; v < n; ++v) {
-        Lia::Row sum;
-        sum.coefficients.assign(all, 0);
-        sum.equality = true;
-        sum.coefficients[v] = -1;
-        for (size_t k = 0; k < kinds; ++k)
-            sum.coefficients[count(v, k)] = 1;
-        rows.push_back(std::move(sum));
+                add(length(variableOf(x)), 0, true);
     }
     for (const auto& e : system.equations)
         for (size_t k = 0; k < kinds; ++k) {
-            Lia::Row balance;
-            balance.coefficients.assign(all, 0);
-            balance.equality = true;
+            std::map<uint32_t, int64_t> sum;
+            int64_t constant = 0;
             for (int sign : {1, -1})
                 for (Symbol s : sign > 0 ? e.lhs : e.rhs) {
-                    if (isVariable(s))
-                        balance.coefficients[count(variableOf(s), k)] += sign;
-                    else if (kindOf[s] == k)
-                        balance.constant += sign;
+                    if (!isVariable(s)) {
+                        if (kindOfLetter[static_cast<size_t>(s)] == k)
+                            constant += sign;
+                        continue;
+                    }
+                    for (const auto& t : count(variableOf(s), k))
+                        sum[t.index] += sign * t.coefficient;
                 }
-            rows.push_back(std::move(balance));
+            std::vector<Lia::AffineTerm> terms;
+            for (const auto& [dim, c] : sum)
+                if (c != 0)
+                    terms.push_back({dim, c});
+            add(std::move(terms), constant, true);
         }
-    return Lia::Set::fromRows(library, n, rows, all - n);
+}
+
+std::vector<Lia::AffineTerm> Balance::count(size_t v, size_t k) const {
+    const size_t kinds = kindCount;
+    const size_t first = variables + v * (kinds - 1);
+    if (k + 1 < kinds)
+        return {{uint32_t(first + k), 1}};
+    // The last kind: the length less the other kinds.
+    std::vector<Lia::AffineTerm> terms{{uint32_t(v), 1}};
+    for (size_t other = 0; other + 1 < kinds; ++other)
+        terms.push_back({uint32_t(first + other), -1});
+    return terms;
+}
+
+bool Balance::holds(const std::vector<int64_t>& lengths, const std::vector<int64_t>& counts) const {
+    const size_t n = variables;
+    const size_t kinds = kindCount;
+    if (lengths.size() != n || counts.size() != n * kinds)
+        return false;
+    std::vector<int64_t> point(n + hiddenDims, 0);
+    std::copy(lengths.begin(), lengths.end(), point.begin());
+    for (size_t v = 0; v < n; ++v) {
+        int64_t total = 0;
+        for (size_t k = 0; k < kinds; ++k)
+            if (__builtin_add_overflow(total, counts[v * kinds + k], &total))
+                return false;
+        if (kinds > 0 && total != lengths[v])
+            return false;
+        for (size_t k = 0; k + 1 < kinds; ++k)
+            point[n + v * (kinds - 1) + k] = counts[v * kinds + k];
+        if (rootLength[v] != 0) {
+            if (lengths[v] % rootLength[v] != 0)
+                return false;
+            point[exponentDim[v]] = lengths[v] / rootLength[v];
+        }
+    }
+    for (const SparseRow& row : sparseRows) {
+        int64_t sum = row.constant;
+        for (const auto& t : row.terms) {
+            int64_t product;
+            if (__builtin_mul_overflow(t.coefficient, point[t.index], &product) ||
+                __builtin_add_overflow(sum, product, &sum))
+                return false;
+        }
+        if (row.equality ? sum != 0 : sum < 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<int64_t> Balance::countsOf(const std::vector<int64_t>& point) const {
+    const size_t n = variables;
+    const size_t kinds = kindCount;
+    std::vector<int64_t> counts(n * kinds, 0);
+    for (size_t v = 0; v < n && kinds > 0; ++v) {
+        int64_t rest = point[v];
+        for (size_t k = 0; k + 1 < kinds; ++k) {
+            counts[v * kinds + k] = point[n + v * (kinds - 1) + k];
+            rest -= counts[v * kinds + k];
+        }
+        counts[v * kinds + kinds - 1] = rest;
+    }
+    return counts;
+}
+
+std::vector<Lia::Row> Balance::rows(size_t dims, size_t first, bool nonNegativeRows) const {
+    std::vector<Lia::Row> out;
+    out.reserve(sparseRows.size());
+    for (const SparseRow& sparse : sparseRows) {
+        if (!nonNegativeRows && !sparse.equality && sparse.constant == 0 &&
+            sparse.terms.size() == 1 && sparse.terms[0].coefficient == 1)
+            continue;
+        Lia::Row row;
+        row.coefficients.assign(dims, 0);
+        for (const auto& t : sparse.terms)
+            row.coefficients[t.index < variables ? t.index : first + (t.index - variables)] =
+                t.coefficient;
+        row.constant = sparse.constant;
+        row.equality = sparse.equality;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+Lia::Set Balance::lengthSet(Lia::Library& library) const {
+    const size_t all = variables + hiddenDims;
+    return Lia::Set::fromRows(library, variables, rows(all, variables), hiddenDims);
 }
 
 } // namespace Nielsen

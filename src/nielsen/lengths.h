@@ -25,10 +25,51 @@ Lia::Row equalTo(size_t dims, uint32_t v, int64_t value);                       
 Lia::Row differenceAtLeast(size_t dims, uint32_t v, uint32_t w, int64_t bound); // |v|-|w| >= b
 std::vector<Lia::Row> nonNegative(size_t dims, size_t first = 0); // dims first.. are >= 0
 
-// The lengths of the system's variables allowed by the letter counts and the commuting facts.
-// letters is the problem's alphabet; letters the system does not use count as one kind, and
-// when the counts would be too many all letters count as one kind (the lengths alone).
-Lia::Set letterBalance(Lia::Library& library, const System& system, uint32_t letters);
+// The letter-count abstraction of a system as rows over its lengths followed by hidden
+// dimensions: the count of each kind of letter in each variable but the last kind (whose count
+// is the length less the others), then one exponent per variable that must be a power. Letters
+// the system does not use count as one kind, and when the counts would be too many all letters
+// count as one kind (the lengths alone). A point of lengths and counts is checked against the
+// rows here directly; the integer library sees the same rows.
+class Balance {
+  public:
+    // letters is the problem's alphabet.
+    Balance(const System& system, uint32_t letters);
+
+    // Reading the layout
+    size_t lengths() const { return variables; } // the first dimensions
+    size_t hidden() const { return hiddenDims; } // counts and exponents after them
+    uint32_t kinds() const { return kindCount; } // kinds of letters counted
+    uint32_t kindOf(Symbol letter) const { return kindOfLetter[static_cast<size_t>(letter)]; }
+    const std::vector<uint32_t>& kindsOfLetters() const { return kindOfLetter; }
+
+    // Whether these lengths with these counts (variable by variable, every kind) meet every
+    // row; false also when a number overflows on the way.
+    bool holds(const std::vector<int64_t>& lengths, const std::vector<int64_t>& counts) const;
+    // The counts of every kind from a point of lengths followed by the hidden dimensions.
+    std::vector<int64_t> countsOf(const std::vector<int64_t>& point) const;
+    // The rows spread over dims dimensions: the lengths at 0.., the hidden ones at first...;
+    // without those of one dimension non-negative, for a caller that knows them all so.
+    std::vector<Lia::Row> rows(size_t dims, size_t first, bool nonNegativeRows = true) const;
+    // The lengths the abstraction allows, the hidden dimensions quantified away.
+    Lia::Set lengthSet(Lia::Library& library) const;
+
+  private:
+    std::vector<Lia::AffineTerm> count(size_t v, size_t k) const; // over lengths + hidden
+
+    struct SparseRow {
+        std::vector<Lia::AffineTerm> terms;
+        int64_t constant = 0;
+        bool equality = false;
+    };
+    size_t variables = 0;
+    size_t hiddenDims = 0;
+    uint32_t kindCount = 0;
+    std::vector<uint32_t> kindOfLetter; // per letter of the problem
+    std::vector<int64_t> rootLength;    // per variable: the length of its power's root, or 0
+    std::vector<size_t> exponentDim;    // per variable with a root
+    std::vector<SparseRow> sparseRows;  // over lengths + hidden
+};
 
 // The primitive root of each variable that some equation x w = w x (w letters) makes a power
 // of it; an empty root for the others.

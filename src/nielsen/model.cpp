@@ -1,9 +1,10 @@
-// Solutions from lengths. A solved system's node has lengths (none of its own); going up the
-// path, each parent's lengths follow from the child's by the branch's affine map, the lengths
-// of vanished variables are the smallest ones the parent's conditions allow, and a widened node
-// finds its smallest number of cycle turns. At the top stand lengths of a solution of the
-// problem; fixed-length union-find then builds words with exactly those lengths. The same
-// union-find tries the smallest lengths of the root's conditions before any search.
+// Solutions from lengths. A solved system's node has lengths (none of its own); going up, the
+// lengths at the anchor of its path (paths.cpp) follow from the node's by the path's affine map,
+// with the lengths of the variables that vanished on the way the smallest ones the anchor's
+// conditions allow, and a widened node finds its smallest number of cycle turns to go on from
+// its ancestor. At the top stand lengths of a solution of the problem; fixed-length union-find
+// then builds words with exactly those lengths. The same union-find tries the smallest lengths
+// of the root's conditions before any search.
 
 #include "lia/affine.h"
 #include "nielsen/fixed_lengths.h"
@@ -15,14 +16,16 @@ namespace Nielsen {
 
 namespace {
 
-// The point of the parent (or of the problem, above the root) for a point of the node.
-std::optional<std::vector<int64_t>> upward(const Search::Node& n,
-                                           const std::vector<int64_t>& point) {
-    const Lia::AffineMap free = Lia::fixLeading(n.toParent, point);
-    const auto w = n.parentContext.preimage(free).intersectRows(nonNegative(n.freed)).lexmin();
-    if (!w)
-        return std::nullopt;
-    return Lia::applyMap(free, *w);
+// The row over the hidden dimensions that holds where row holds with the node's lengths fixed.
+Lia::Row fixed(const Lia::Row& row, const std::vector<int64_t>& point, size_t hidden) {
+    Lia::AffineMap unfix;
+    unfix.sourceDims = hidden;
+    unfix.targets.resize(point.size() + hidden);
+    for (size_t i = 0; i < point.size(); ++i)
+        unfix.targets[i].constant = point[i];
+    for (size_t h = 0; h < hidden; ++h)
+        unfix.targets[point.size() + h].terms.push_back({static_cast<uint32_t>(h), 1});
+    return Lia::composeRow(row, unfix);
 }
 
 } // namespace
@@ -30,29 +33,38 @@ std::optional<std::vector<int64_t>> upward(const Search::Node& n,
 bool Search::buildSolution(size_t id, std::vector<int64_t> point) {
     try {
         for (int64_t cur = static_cast<int64_t>(id);;) {
-            const Node& n = *nodes[cur];
+            const Node& n = *nodes[static_cast<size_t>(cur)];
             if (n.acceleratedFrom != noNode) {
-                const Node& a = *nodes[n.acceleratedFrom];
+                const Lia::Set& at = contextOf(static_cast<size_t>(n.acceleratedFrom));
                 const std::vector<int64_t> once = Lia::applyMap(n.cycle, point);
                 Lia::AffineMap turns; // k -> point + k (once - point)
                 turns.sourceDims = 1;
                 turns.targets.resize(point.size());
                 for (size_t j = 0; j < point.size(); ++j)
                     turns.targets[j] = {{once[j] - point[j]}, point[j]};
-                const auto k = a.context.preimage(turns).intersectRows({atLeast(1, 0, 1)}).lexmin();
+                const auto k = at.preimage(turns).intersectRows({atLeast(1, 0, 1)}).lexmin();
                 if (!k)
                     return false;
                 point = Lia::applyMap(turns, *k);
                 cur = n.acceleratedFrom;
                 continue;
             }
-            const auto up = upward(n, point);
-            if (!up)
-                return false;
-            point = *up;
-            if (n.parent == noNode)
+            const Path path = pathOf(n);
+            const Lia::AffineMap free = Lia::fixLeading(path.toAnchor, point);
+            std::vector<int64_t> hidden;
+            if (path.hidden != 0) {
+                std::vector<Lia::Row> rows = nonNegative(path.hidden);
+                for (const Lia::Row& side : path.sides)
+                    rows.push_back(fixed(side, point, path.hidden));
+                const auto w = path.anchorSet->preimage(free).intersectRows(rows).lexmin();
+                if (!w)
+                    return false;
+                hidden = *w;
+            }
+            point = Lia::applyMap(free, hidden);
+            if (path.anchor == noNode)
                 break;
-            cur = n.parent;
+            cur = path.anchor;
         }
         return tryLengths(point);
     } catch (const Lia::QuotaExceeded&) {
@@ -70,32 +82,45 @@ bool Search::tryLengths(const std::vector<int64_t>& lengths) {
     return true;
 }
 
-void Search::tryLengthFirst(const Node& root) {
+// The smallest total length of the root's conditions with its letter counts, which is also the
+// root's point; no point at all proves that the problem has no solution.
+void Search::tryLengthFirst(Node& root) {
     ++stats.lengthFirst;
+    const Balance balance(root.system, problem.letters);
+    Question question(*this, root, balance);
+    Probe smallest;
     try {
-        const size_t dims = root.system.variables;
-        const Lia::Set check = withBalance(root, root.context);
-        const size_t all = check.dims();
-        // The smallest total length first: a sum dimension in front.
-        Lia::AffineMap drop;
-        drop.sourceDims = all + 1;
-        drop.targets.resize(all);
-        for (size_t j = 0; j < all; ++j) {
-            drop.targets[j].coefficients.assign(all + 1, 0);
-            drop.targets[j].coefficients[j + 1] = 1;
-        }
-        Lia::Row sum;
-        sum.coefficients.assign(dims + 1, -1);
-        sum.coefficients[0] = 1;
-        sum.equality = true;
-        const auto p = check.preimage(drop).intersectRows({sum}).lexmin();
-        if (!p)
-            return;
-        const auto lengths =
-            upward(root, std::vector<int64_t>(p->begin() + 1, p->begin() + 1 + dims));
-        if (lengths && tryLengths(*lengths))
-            final = Outcome::Sat;
+        smallest = question.smallest();
     } catch (const Lia::QuotaExceeded&) {
+    } catch (const Lia::Error&) {
+    }
+    if (!smallest.point && !smallest.empty) {
+        // No smallest point to be had: a point of any size, or none.
+        try {
+            smallest = question.ask();
+        } catch (const Lia::QuotaExceeded&) {
+        }
+    }
+    if (smallest.empty) {
+        final = Outcome::Unsat;
+        return;
+    }
+    if (!smallest.point)
+        return;
+    root.point = smallest.point;
+    try {
+        // The lengths above the root: the path's hidden ones as the point gave them.
+        const Path path = pathOf(root);
+        const size_t dims = root.system.variables;
+        const auto hiddenFrom =
+            smallest.raw.begin() + static_cast<std::ptrdiff_t>(dims + balance.hidden());
+        if (smallest.raw.end() - hiddenFrom != static_cast<std::ptrdiff_t>(path.hidden))
+            return;
+        std::vector<int64_t> source(smallest.raw.begin(),
+                                    smallest.raw.begin() + static_cast<std::ptrdiff_t>(dims));
+        source.insert(source.end(), hiddenFrom, smallest.raw.end());
+        if (tryLengths(Lia::applyMap(path.toAnchor, source)))
+            final = Outcome::Sat;
     } catch (const Lia::Error&) {
     }
 }

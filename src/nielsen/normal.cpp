@@ -95,6 +95,15 @@ bool eliminateDefinition(std::vector<Equation>& equations, std::vector<Side>& de
 
 } // namespace
 
+bool clashes(Equation e) {
+    trim(e);
+    if (e.lhs.empty() || e.rhs.empty()) {
+        const Side& rest = e.lhs.empty() ? e.rhs : e.lhs;
+        return !std::all_of(rest.begin(), rest.end(), isVariable);
+    }
+    return clash(e.lhs.front(), e.rhs.front()) || clash(e.lhs.back(), e.rhs.back());
+}
+
 size_t System::symbols() const {
     size_t n = 0;
     for (const auto& e : equations)

@@ -52,6 +52,10 @@ struct Normalised {
     std::vector<Side> definitions; // for Defined slots: over input variables and letters
 };
 
+// Whether one equation alone has no solution once trimmed: a letter against an empty side, or
+// different letters at either end (normalising a system with it reports a conflict).
+bool clashes(Equation equation);
+
 // Normalises equations over the variables 0 .. slots-1; those marked in zero stand for the empty
 // word already (they must not occur in the equations).
 Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vector<bool> zero = {});

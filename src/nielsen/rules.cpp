@@ -40,34 +40,37 @@ std::vector<Rule> rulesAt(const System& system, size_t equation, End end) {
     return rules;
 }
 
+Equation applyTo(const Equation& e, const Rule& rule) {
+    const Symbol x = variableSymbol(rule.variable);
+    Equation out;
+    for (int s = 0; s < 2; ++s) {
+        const Side& in = s == 0 ? e.lhs : e.rhs;
+        Side& side = s == 0 ? out.lhs : out.rhs;
+        side.reserve(in.size() + 2);
+        for (Symbol sym : in) {
+            if (sym != x) {
+                side.push_back(sym);
+            } else if (!rule.toEmpty) {
+                if (rule.end == End::Left) {
+                    side.push_back(rule.with);
+                    side.push_back(x);
+                } else {
+                    side.push_back(x);
+                    side.push_back(rule.with);
+                }
+            }
+        }
+    }
+    return out;
+}
+
 Applied apply(const System& system, const Rule& rule) {
     const size_t n = system.variables;
     Applied result;
     result.zero.assign(n, false);
-    const Symbol x = variableSymbol(rule.variable);
     result.equations.reserve(system.equations.size());
-    for (const auto& e : system.equations) {
-        Equation out;
-        for (int s = 0; s < 2; ++s) {
-            const Side& in = s == 0 ? e.lhs : e.rhs;
-            Side& side = s == 0 ? out.lhs : out.rhs;
-            side.reserve(in.size() + 2);
-            for (Symbol sym : in) {
-                if (sym != x) {
-                    side.push_back(sym);
-                } else if (!rule.toEmpty) {
-                    if (rule.end == End::Left) {
-                        side.push_back(rule.with);
-                        side.push_back(x);
-                    } else {
-                        side.push_back(x);
-                        side.push_back(rule.with);
-                    }
-                }
-            }
-        }
-        result.equations.push_back(std::move(out));
-    }
+    for (const auto& e : system.equations)
+        result.equations.push_back(applyTo(e, rule));
     if (rule.toEmpty)
         result.zero[rule.variable] = true;
 
@@ -75,16 +78,15 @@ Applied apply(const System& system, const Rule& rule) {
     result.oldFromNew.targets.resize(n);
     for (size_t v = 0; v < n; ++v) {
         Lia::AffineExpr& t = result.oldFromNew.targets[v];
-        t.coefficients.assign(n, 0);
         if (v != rule.variable) {
-            t.coefficients[v] = 1;
+            t.add(v, 1);
             continue;
         }
         if (rule.toEmpty)
             continue;
-        t.coefficients[v] = 1;
+        t.add(v, 1);
         if (isVariable(rule.with))
-            t.coefficients[variableOf(rule.with)] += 1;
+            t.add(variableOf(rule.with), 1);
         else
             t.constant = 1;
     }

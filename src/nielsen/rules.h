@@ -45,6 +45,9 @@ struct Applied {
 
 Applied apply(const System& system, const Rule& rule);
 
+// The rule applied to one equation.
+Equation applyTo(const Equation& equation, const Rule& rule);
+
 } // namespace Nielsen
 } // namespace Words
 

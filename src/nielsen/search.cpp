@@ -20,10 +20,10 @@ namespace {
 void addLength(const Normalised& n, size_t s, int64_t factor, Lia::AffineExpr& t) {
     switch (n.slots[s].fate) {
     case Fate::Kept:
-        t.coefficients[n.slots[s].index] += factor;
+        t.add(n.slots[s].index, factor);
         break;
     case Fate::Free:
-        t.coefficients[n.system.variables + n.slots[s].index] += factor;
+        t.add(n.system.variables + n.slots[s].index, factor);
         break;
     case Fate::Defined:
         for (Symbol sym : n.definitions[s]) {
@@ -41,88 +41,59 @@ void addLength(const Normalised& n, size_t s, int64_t factor, Lia::AffineExpr& t
 // The input variables of a normalisation as an affine function of the system's variables
 // followed by the free ones.
 Lia::AffineMap fateMap(const Normalised& n) {
-    const size_t dims = n.system.variables + n.freed;
     Lia::AffineMap map;
-    map.sourceDims = dims;
+    map.sourceDims = n.system.variables + n.freed;
     map.targets.resize(n.slots.size());
-    for (size_t s = 0; s < n.slots.size(); ++s) {
-        map.targets[s].coefficients.assign(dims, 0);
+    for (size_t s = 0; s < n.slots.size(); ++s)
         addLength(n, s, 1, map.targets[s]);
-    }
     return map;
 }
 
-// The lengths of the new variables for which the parent's are in pre; vanished variables are
-// quantified away, and every length is non-negative.
-Lia::Set childContext(const Lia::Set& pre, const Lia::AffineMap& toParent, uint32_t dims,
-                      uint32_t freed) {
-    Lia::Set s = pre.preimage(toParent).intersectRows(nonNegative(dims + freed));
-    return freed ? s.projectOut(dims, freed) : s;
-}
+// How much the rules' substitutions lengthen the system: a variable of more than two
+// occurrences gains a symbol at each further one.
+struct Growth {
+    std::vector<uint32_t> occurrences;
 
-// The branches at the end with the fewest whose side conditions leave a solution; among those,
-// at the end whose substitutions lengthen the system least (a variable of more than two
-// occurrences gains a symbol at each further one).
-std::vector<Rule> fewestBranches(const System& system, const Lia::Set& check) {
-    std::vector<uint32_t> occurrences(system.variables, 0);
-    for (const auto& e : system.equations)
-        for (const Side* side : {&e.lhs, &e.rhs})
-            for (Symbol s : *side)
-                if (isVariable(s))
-                    ++occurrences[variableOf(s)];
-    auto growth = [&](const std::vector<Rule>& rules) {
-        size_t g = 0;
-        for (const Rule& r : rules)
-            if (!r.toEmpty && occurrences[r.variable] > 2)
-                g += occurrences[r.variable] - 2;
-        return g;
-    };
-    std::vector<Rule> best;
-    size_t bestGrowth = 0;
-    bool chosen = false;
-    for (size_t e = 0; e < system.equations.size(); ++e)
-        for (End end : {End::Left, End::Right}) {
-            std::vector<Rule> live;
-            for (Rule& rule : rulesAt(system, e, end)) {
-                bool empty = false;
-                try {
-                    empty = check.intersectRows(rule.side).isEmpty();
-                } catch (const Lia::QuotaExceeded&) {
-                    // unknown: keep the branch
-                }
-                if (!empty)
-                    live.push_back(std::move(rule));
-            }
-            const size_t g = growth(live);
-            if (!chosen || live.size() < best.size() ||
-                (live.size() == best.size() && g < bestGrowth)) {
-                best = std::move(live);
-                bestGrowth = g;
-                chosen = true;
-            }
-            if (best.size() <= 1 && bestGrowth == 0)
-                return best;
-        }
-    return best;
-}
+    explicit Growth(const System& system) : occurrences(system.variables, 0) {
+        for (const auto& e : system.equations)
+            for (const Side* side : {&e.lhs, &e.rhs})
+                for (Symbol s : *side)
+                    if (isVariable(s))
+                        ++occurrences[variableOf(s)];
+    }
+    size_t of(const Rule& r) const {
+        return !r.toEmpty && occurrences[r.variable] > 2 ? occurrences[r.variable] - 2 : 0;
+    }
+};
 
 } // namespace
+
+// A rule at one end of an equation: live when its side condition leaves the node's conditions
+// a point (from, or the node's own point), dead when it leaves none or its equation clashes at
+// once, undecided until asked.
+struct Search::Branch {
+    Rule rule;
+    enum class State { Undecided, Live, Dead } state = State::Undecided;
+    bool clashed = false;        // dead because its equation clashes
+    const Point* from = nullptr; // a point of the node within the side condition
+    std::optional<Point> sampled;
+};
 
 Search::Search(Problem problem, SearchSettings settings)
     : problem(std::move(problem)), settings(settings),
       ownLibrary(std::make_unique<Lia::Library>(settings.operationLimit)),
       library(ownLibrary.get()) {}
 
-Search::Search(Problem problem, SearchSettings settings, Lia::Library& shared, Lia::Set base)
+Search::Search(Problem problem, SearchSettings settings, Lia::Library& shared, Lia::Set within)
     : problem(std::move(problem)), settings(settings), library(&shared),
-      givenBase(std::move(base)) {}
+      givenBase(std::move(within)) {}
 
 Search::~Search() {
     // Sets go before the library that made them.
     conjunctions.clear();
     nodes.clear();
-    expandedContexts.clear();
-    balances.clear();
+    expanded.clear();
+    base = Lia::Set();
     givenBase = Lia::Set();
 }
 
@@ -137,6 +108,7 @@ void addStatistics(Statistics& into, const Statistics& s) {
     into.lengthFirst += s.lengthFirst;
     into.maxDepth = std::max(into.maxDepth, s.maxDepth);
     into.unresolved += s.unresolved;
+    into.keptByPoint += s.keptByPoint;
 }
 
 Statistics Search::statistics() const {
@@ -145,20 +117,14 @@ Statistics Search::statistics() const {
     for (const auto& c : conjunctions)
         for (const auto& part : c.parts)
             addStatistics(s, part->statistics());
+    s.integerCalls = library->calls();
     s.integerMilliseconds = library->milliseconds();
     return s;
 }
 
-Lia::Set Search::withBalance(const Node& node, const Lia::Set& context) {
-    auto it = balances.find(node.key);
-    if (it == balances.end())
-        it =
-            balances.emplace(node.key, letterBalance(*library, node.system, problem.letters)).first;
-    return context.intersect(it->second);
-}
-
 void Search::push(std::unique_ptr<Node> node) {
     node->hash = KeyHash()(node->key);
+    node->id = nodes.size();
     stats.maxDepth = std::max<uint64_t>(stats.maxDepth, node->depth);
     queue.push({node->system.symbols(), nodes.size()});
     nodes.push_back(std::move(node));
@@ -170,18 +136,28 @@ void Search::start() {
     std::vector<Lia::Row> rows = problem.constraints;
     for (auto& row : rows)
         row.coefficients.resize(n, 0);
-    const auto nonNeg = nonNegative(n);
-    rows.insert(rows.end(), nonNeg.begin(), nonNeg.end());
     if (problem.letters == 0)
         for (uint32_t v = 0; v < n; ++v)
             rows.push_back(equalTo(n, v, 0));
-    Lia::Set base = Lia::Set::fromRows(*library, n, rows);
-    if (givenBase.isValid())
+    baseRows = rows;
+    const auto nonNeg = nonNegative(n);
+    rows.insert(rows.end(), nonNeg.begin(), nonNeg.end());
+    base = Lia::Set::fromRows(*library, n, rows);
+    if (givenBase.isValid()) {
         base = base.intersect(givenBase);
-    if (base.isEmpty()) {
-        final = Outcome::Unsat;
-        return;
+        // A part's lengths as rows too, when they are one convex piece without hidden ones.
+        const auto pieces = givenBase.pieceRows();
+        if (pieces && pieces->size() == 1)
+            baseRows->insert(baseRows->end(), pieces->front().begin(), pieces->front().end());
+        else
+            baseRows.reset();
     }
+    baseVariables.assign(n, false);
+    if (baseRows)
+        for (const Lia::Row& row : *baseRows)
+            for (size_t v = 0; v < row.coefficients.size() && v < n; ++v)
+                if (row.coefficients[v] != 0)
+                    baseVariables[v] = true;
     Normalised norm = normalise(problem.equations, n);
     if (norm.conflict) {
         final = Outcome::Unsat;
@@ -190,18 +166,21 @@ void Search::start() {
     auto root = std::make_unique<Node>();
     root->toParent = fateMap(norm);
     root->freed = norm.freed;
-    root->parentContext = base;
     root->system = std::move(norm.system);
     root->key = keyOf(root->system);
-    root->context = childContext(base, root->toParent, root->system.variables, root->freed);
-    if (withBalance(*root, root->context).isEmpty()) {
-        final = Outcome::Unsat;
-        return;
-    }
+    // The root's point (and whether it has one at all) comes from the integer library.
     if (settings.lengthFirst) {
         tryLengthFirst(*root);
-        if (final == Outcome::Sat)
+        if (final != Outcome::BudgetSpent)
             return;
+    } else {
+        const Balance balance(root->system, problem.letters);
+        Probe answer = Question(*this, *root, balance).ask();
+        if (answer.empty) {
+            final = Outcome::Unsat;
+            return;
+        }
+        root->point = std::move(answer.point);
     }
     push(std::move(root));
 }
@@ -258,7 +237,7 @@ bool Search::process(size_t id) {
         ++stats.unresolved;
         return false;
     }
-    if (subsumed(node)) {
+    if (subsumed(id)) {
         ++stats.subsumed;
         return false;
     }
@@ -269,50 +248,138 @@ bool Search::process(size_t id) {
         return false;
     }
     expand(id);
-    record(*nodes[id]);
+    record(id);
     return false;
 }
 
-bool Search::subsumed(const Node& node) {
-    auto it = expandedContexts.find(node.key);
-    if (it == expandedContexts.end())
+bool Search::subsumed(size_t id) {
+    auto it = expanded.find(nodes[id]->key);
+    if (it == expanded.end())
+        return false;
+    Visits& visits = it->second;
+    for (; visits.united < visits.nodes.size(); ++visits.united) {
+        try {
+            const Lia::Set& other = contextOf(visits.nodes[visits.united]);
+            visits.set = visits.set.isValid() ? visits.set.unite(other) : other;
+        } catch (const Lia::QuotaExceeded&) {
+            // Subsumption only gets weaker without this node's conditions.
+        }
+    }
+    if (!visits.set.isValid())
         return false;
     try {
-        return node.context.isSubsetOf(it->second);
+        return contextOf(id).isSubsetOf(visits.set);
     } catch (const Lia::QuotaExceeded&) {
         return false; // not known to be subsumed: explore it
     }
 }
 
-void Search::record(const Node& node) {
-    auto it = expandedContexts.find(node.key);
-    if (it == expandedContexts.end()) {
-        expandedContexts.emplace(node.key, node.context);
-        return;
-    }
-    try {
-        it->second = it->second.unite(node.context);
-    } catch (const Lia::QuotaExceeded&) {
-        // Subsumption only gets weaker without this node's conditions.
-    }
+void Search::record(size_t id) {
+    expanded[nodes[id]->key].nodes.push_back(id);
 }
 
 void Search::expand(size_t id) {
     ++stats.expanded;
-    const Node& node = *nodes[id];
-    const Lia::Set check = withBalance(node, node.context);
-
-    const std::vector<Rule> best = fewestBranches(node.system, check);
+    std::vector<Branch> best = fewestBranches(id);
     if (best.empty()) {
         ++stats.prunedByLengths;
         return;
     }
-    for (const Rule& rule : best)
-        addChild(id, rule);
+    for (Branch& branch : best)
+        addChild(id, branch);
 }
 
-void Search::addChild(size_t id, const Rule& rule) {
+// The branches at the end with the fewest whose side conditions leave a solution; among those,
+// at the end whose substitutions lengthen the system least. The node's point settles one branch
+// of every end and a clash of the equation alone settles others, so the library is asked only
+// about ends that could still beat the best settled one.
+std::vector<Search::Branch> Search::fewestBranches(size_t id) {
+    const Node& node = *nodes[id];
+    const System& system = node.system;
+    const Growth growth(system);
+    using State = Branch::State;
+    struct End {
+        std::vector<Branch> branches;
+        bool settled = true;
+    };
+    std::vector<End> ends;
+    for (size_t e = 0; e < system.equations.size(); ++e)
+        for (Nielsen::End side : {Nielsen::End::Left, Nielsen::End::Right}) {
+            End end;
+            for (Rule& rule : rulesAt(system, e, side)) {
+                Branch b;
+                b.rule = std::move(rule);
+                if (node.point && meets(b.rule.side, node.point->lengths)) {
+                    b.state = State::Live;
+                    b.from = &*node.point;
+                } else if (clashes(applyTo(system.equations[e], b.rule))) {
+                    b.state = State::Dead;
+                    b.clashed = true;
+                } else {
+                    end.settled = false;
+                }
+                end.branches.push_back(std::move(b));
+            }
+            ends.push_back(std::move(end));
+        }
+    // (live branches, growth), over the live ones only: exact once settled, else a lower bound.
+    auto value = [&](const End& end) {
+        std::pair<size_t, size_t> v{0, 0};
+        for (const Branch& b : end.branches)
+            if (b.state == State::Live) {
+                ++v.first;
+                v.second += growth.of(b.rule);
+            }
+        return v;
+    };
+    std::optional<size_t> best;
+    for (size_t i = 0; i < ends.size(); ++i)
+        if (ends[i].settled && (!best || value(ends[i]) < value(ends[*best])))
+            best = i;
+
+    const Balance balance(system, problem.letters);
+    Question question(*this, node, balance);
+    for (;;) {
+        std::optional<size_t> next;
+        for (size_t i = 0; i < ends.size(); ++i)
+            if (!ends[i].settled && (!best || value(ends[i]) < value(ends[*best])) &&
+                (!next || value(ends[i]) < value(ends[*next])))
+                next = i;
+        if (!next)
+            break;
+        End& end = ends[*next];
+        for (Branch& b : end.branches) {
+            if (b.state != State::Undecided)
+                continue;
+            b.state = State::Live; // unless shown otherwise
+            try {
+                Probe answer = question.ask(b.rule.side);
+                if (answer.empty)
+                    b.state = State::Dead;
+                else
+                    b.sampled = std::move(answer.point);
+            } catch (const Lia::QuotaExceeded&) {
+                // unknown: keep the branch
+            }
+        }
+        end.settled = true;
+        if (!best || value(end) < value(ends[*best]))
+            best = *next;
+    }
+    std::vector<Branch> live;
+    for (Branch& b : ends[*best].branches) {
+        if (b.state == State::Dead) {
+            stats.clashes += b.clashed;
+            continue;
+        }
+        live.push_back(std::move(b));
+    }
+    return live;
+}
+
+void Search::addChild(size_t id, Branch& branch) {
     const Node& parent = *nodes[id];
+    const Rule& rule = branch.rule;
     const Applied applied = apply(parent.system, rule);
     Normalised norm = normalise(applied.equations, parent.system.variables, applied.zero);
     if (norm.conflict) {
@@ -330,32 +397,39 @@ void Search::addChild(size_t id, const Rule& rule) {
     child->freed = norm.freed;
     try {
         child->toParent = Lia::compose(applied.oldFromNew, fateMap(norm));
-        // The side condition only keeps the children apart; leaving it out of the child's
-        // conditions keeps all its solutions (see search.h) and the conditions small.
-        child->parentContext =
-            settings.inheritSides ? parent.context.intersectRows(rule.side) : parent.context;
-        child->system = std::move(norm.system);
-        child->key = keyOf(child->system);
-        child->context = childContext(child->parentContext, child->toParent,
-                                      child->system.variables, child->freed);
-        bool empty = false;
-        try {
-            empty = withBalance(*child, child->context).isEmpty();
-        } catch (const Lia::QuotaExceeded&) {
-            // unknown: keep the child
-        }
-        if (empty) {
-            ++stats.prunedByLengths;
-            return;
-        }
-    } catch (const Lia::QuotaExceeded&) {
-        gaveUp = true;
-        ++stats.unresolved;
-        return;
     } catch (const Lia::Error&) {
         gaveUp = true;
         ++stats.unresolved;
         return;
+    }
+    // The side condition only keeps the children apart; leaving it out of the child's
+    // conditions keeps all its solutions (see search.h) and the conditions small.
+    if (settings.inheritSides)
+        child->side = rule.side;
+    const Balance balance(norm.system, problem.letters);
+    const Point* from = branch.sampled ? &*branch.sampled : branch.from;
+    if (from)
+        child->point = childPoint(*from, rule, norm.slots, norm.freed, norm.system.variables,
+                                  child->toParent, balance);
+    child->system = std::move(norm.system);
+    child->key = keyOf(child->system);
+    if (child->point) {
+        ++stats.keptByPoint;
+    } else {
+        try {
+            Probe answer = Question(*this, *child, balance).ask();
+            if (answer.empty) {
+                ++stats.prunedByLengths;
+                return;
+            }
+            child->point = std::move(answer.point);
+        } catch (const Lia::QuotaExceeded&) {
+            // unknown: keep the child
+        } catch (const Lia::Error&) {
+            gaveUp = true;
+            ++stats.unresolved;
+            return;
+        }
     }
     push(std::move(child));
 }

@@ -27,11 +27,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <unordered_map>
 #include <vector>
 
 #include "lia/set.h"
+#include "nielsen/lengths.h"
 #include "nielsen/normal.h"
 #include "nielsen/problem.h"
 #include "nielsen/rules.h"
@@ -52,6 +54,8 @@ struct Statistics {
     uint64_t lengthFirst = 0;     // lengths tried directly for words
     uint64_t maxDepth = 0;        // of the deepest system made
     uint64_t unresolved = 0;      // branches given up (limits of the integer library or size)
+    uint64_t keptByPoint = 0;     // children kept on a point carried down, with no library call
+    uint64_t integerCalls = 0;    // operations of the integer library
     double integerMilliseconds = 0;
 };
 
@@ -85,7 +89,11 @@ class Search {
     const Assignment& solution() const { return found; } // after Sat: solves the problem
     Statistics statistics() const;
 
-    struct Node; // one system of the search; defined in node.h for the files of the search
+    struct Node;    // one system of the search; defined in node.h for the files of the search
+    struct Path;    // from a node up to conditions of their own; node.h
+    struct Probe;   // an emptiness question answered; node.h
+    class Question; // whether a node's conditions leave a point; node.h
+    friend class Question;
 
   private:
     struct Queued {
@@ -105,23 +113,28 @@ class Search {
         size_t turn = 0;
     };
 
+    struct Branch; // a rule at the end chosen, with what is known of its side (search.cpp)
+
     void start();
     void step();             // one system of the queue or one of a part's
     bool process(size_t id); // true when it found the solution
     void expand(size_t id);
-    void addChild(size_t id, const Rule& rule);
+    std::vector<Branch> fewestBranches(size_t id);
+    void addChild(size_t id, Branch& branch);
     void push(std::unique_ptr<Node> node);
-    bool subsumed(const Node& node);
-    void record(const Node& node);
+    bool subsumed(size_t id);
+    void record(size_t id);
     bool accelerate(size_t id); // true when the widened node is subsumed
     bool split(size_t id);      // true when the node is left to its parts
     void stepConjunction();
     bool buildSolution(size_t id, std::vector<int64_t> point = {});
     bool tryLengths(const std::vector<int64_t>& lengths);
-    void tryLengthFirst(const Node& root);
-    // The node's conditions with the letter-count abstraction of its system (made once per
-    // system).
-    Lia::Set withBalance(const Node& node, const Lia::Set& context);
+    void tryLengthFirst(Node& root);
+
+    // Conditions (paths.cpp)
+    // With wanted, only those lengths of the anchor are made when the anchor is the base.
+    Path pathOf(const Node& node, const std::vector<bool>* wanted = nullptr) const;
+    const Lia::Set& contextOf(size_t id); // made on first use
 
     Problem problem;
     SearchSettings settings;
@@ -130,8 +143,19 @@ class Search {
     Lia::Set givenBase; // for a part: the lengths its words must have
     std::vector<std::unique_ptr<Node>> nodes;
     std::priority_queue<Queued> queue;
-    std::unordered_map<Key, Lia::Set, KeyHash> expandedContexts; // union per system
-    std::unordered_map<Key, Lia::Set, KeyHash> balances;
+    // The nodes of each system that were expanded (or proven to have no solution), and the
+    // union of the conditions of the first `united` of them, made when a question needs it.
+    struct Visits {
+        std::vector<size_t> nodes;
+        size_t united = 0;
+        Lia::Set set;
+    };
+    std::unordered_map<Key, Visits, KeyHash> expanded;
+    Lia::Set base; // the problem's own conditions: above the root
+    // The same as rows, but for the lengths being non-negative (every map of the search keeps
+    // them so), when they are rows; and the variables they speak of.
+    std::optional<std::vector<Lia::Row>> baseRows;
+    std::vector<bool> baseVariables;
     std::vector<Conjunction> conjunctions; // undecided split nodes
     size_t conjunctionTurn = 0;
     Statistics partStats; // of parts searched to their end

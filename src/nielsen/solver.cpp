@@ -30,6 +30,8 @@ void report(const Statistics& s, Solvers::MessageRelay& relay) {
     line("systems split into independent parts", s.split);
     line("maximum depth", s.maxDepth);
     line("branches given up", s.unresolved);
+    line("kept on a known point", s.keptByPoint);
+    line("integer library calls", s.integerCalls);
     std::ostringstream ms;
     ms.setf(std::ios::fixed);
     ms.precision(1);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -85,7 +84,6 @@ const std::vector<Sat::IterationStatistics>& statisticsOf(const Solvers::Solver&
 TEST(Methods, SolveAProblemOfTwoHundredVariablesAndThirtyLetters) {
     for (const Solvers::Method& method : Solvers::methods()) {
         SCOPED_TRACE(method.keyword);
-        const auto start = std::chrono::steady_clock::now();
         LargeProblem problem;
         const Options reference = problem.options;
         auto solver = method.make(oneLetter(method));
@@ -99,7 +97,6 @@ TEST(Methods, SolveAProblemOfTwoHundredVariablesAndThirtyLetters) {
             ASSERT_EQ(value.characters(), 1u) << problem.names[v]->getRepr();
             EXPECT_EQ(value[0], problem.letterOf(v));
         }
-        std::cerr << method.keyword << " " << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << "\n";
     }
 }
 

@@ -1,0 +1,529 @@
+// The simplification of rows.h. Each step keeps exactly the integer points that matter, so that
+// a point of what is left extends to a point of the rows and no point means there is none:
+//   - a row of one variable is a bound (divided by its coefficient, rounded inwards), and a
+//     row is divided by the common divisor of its coefficients (an equality whose constant it
+//     does not divide has no integer point);
+//   - a variable whose bounds meet is a constant;
+//   - a variable in no row takes a value within its bounds;
+//   - a variable in one inequality only, unbounded in the direction that satisfies it, lets
+//     that row hold whatever the others are: the row and the variable go;
+//   - an equality with a coefficient of +-1 defines its variable, which is substituted away (its
+//     bounds become rows): a one-to-one map between the points;
+//   - variables with equal coefficients in every row and lower bounds only count only through
+//     their sum, and any sum above the sum of the bounds splits among them: one of them stands
+//     for all.
+// What is left goes to the library; the removed variables then follow in reverse order, and the
+// point is checked against every row before it is given out.
+
+#include "lia/rows.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace Words {
+namespace Lia {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// Every number is checked against this bound before it is multiplied, so that the product of
+// two and the sum of a few such products fit in 128 bits.
+constexpr Wide bound = Wide(1) << 62;
+
+struct Overflow {};
+
+Wide checked(Wide v) {
+    if (v > bound || v < -bound)
+        throw Overflow{};
+    return v;
+}
+
+Wide floorDiv(Wide a, Wide b) { // b > 0
+    Wide q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+Wide ceilDiv(Wide a, Wide b) { // b > 0
+    Wide q = a / b;
+    return q * b < a ? q + 1 : q;
+}
+
+Wide gcdOf(Wide a, Wide b) {
+    if (a < 0)
+        a = -a;
+    if (b < 0)
+        b = -b;
+    while (b != 0) {
+        const Wide t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+using Terms = std::vector<std::pair<uint32_t, Wide>>; // by variable, no zero coefficient
+
+struct WideRow {
+    Terms terms;
+    Wide constant = 0;
+    bool equality = false;
+    bool dropped = false;
+};
+
+Wide coefficientIn(const Terms& terms, uint32_t v) {
+    for (const auto& t : terms)
+        if (t.first == v)
+            return t.second;
+    return 0;
+}
+
+// terms + factor * other, both without v.
+Terms combined(const Terms& terms, uint32_t v, Wide factor, const Terms& other) {
+    std::map<uint32_t, Wide> sum;
+    for (const auto& t : terms)
+        if (t.first != v)
+            sum[t.first] += t.second;
+    for (const auto& t : other)
+        if (t.first != v)
+            sum[t.first] = checked(sum[t.first] + checked(factor * t.second));
+    Terms out;
+    for (const auto& [var, c] : sum)
+        if (c != 0)
+            out.push_back({var, c});
+    return out;
+}
+
+struct Variable {
+    std::optional<Wide> lo, hi;
+    bool alive = true;
+    bool kept = false; // a leading dimension: left to the library
+};
+
+struct Step {
+    enum class Kind { Fixed, Free, Slack, Pivot, Merge } kind = Kind::Fixed;
+    uint32_t var = 0;
+    Wide value = 0;             // Fixed
+    std::optional<Wide> lo, hi; // Free, Slack
+    WideRow row;                // Slack: the row it satisfies; Pivot: var = terms + constant
+    Wide coefficient = 0;       // Slack: of var in row
+    std::vector<std::pair<uint32_t, Wide>> merged; // Merge: the others and their lower bounds
+};
+
+class Simplifier {
+  public:
+    Simplifier(size_t dims, const std::vector<Row>& input, bool nonNegative, size_t leading)
+        : vars(dims) {
+        for (size_t v = 0; v < dims; ++v) {
+            vars[v].kept = v < leading;
+            if (nonNegative)
+                vars[v].lo = 0;
+        }
+        for (const Row& row : input) {
+            WideRow w;
+            for (size_t i = 0; i < row.coefficients.size() && i < dims; ++i)
+                if (row.coefficients[i] != 0)
+                    w.terms.push_back({static_cast<uint32_t>(i), checked(row.coefficients[i])});
+            w.constant = checked(row.constant);
+            w.equality = row.equality;
+            rows.push_back(std::move(w));
+        }
+    }
+
+    // False when the rows have no integer point.
+    bool run() {
+        for (;;) {
+            if (!tidyRows())
+                return false;
+            if (fixAndFree() || slacks())
+                continue;
+            if (pivot())
+                continue;
+            if (!merge())
+                return true;
+        }
+    }
+
+    std::vector<Variable> vars;
+    std::vector<WideRow> rows;
+    std::vector<Step> steps;
+
+  private:
+    // Bounds out of one-variable rows, constant rows checked, common divisors taken out.
+    bool tidyRows() {
+        std::vector<WideRow> kept;
+        kept.reserve(rows.size());
+        for (WideRow& row : rows) {
+            if (row.dropped)
+                continue;
+            Wide g = 0;
+            for (const auto& t : row.terms)
+                g = gcdOf(g, t.second);
+            if (g == 0) {
+                if (row.equality ? row.constant != 0 : row.constant < 0)
+                    return false;
+                continue;
+            }
+            if (g > 1) {
+                if (row.equality && row.constant % g != 0)
+                    return false;
+                for (auto& t : row.terms)
+                    t.second /= g;
+                row.constant = row.equality ? row.constant / g : floorDiv(row.constant, g);
+            }
+            if (row.terms.size() == 1) {
+                const auto [v, c] = row.terms[0]; // c is +-1 now
+                Variable& x = vars[v];
+                const Wide at = c > 0 ? -row.constant : row.constant; // c x + k >= 0
+                if (c > 0 || row.equality)
+                    x.lo = x.lo ? std::max(*x.lo, at) : at;
+                if (c < 0 || row.equality)
+                    x.hi = x.hi ? std::min(*x.hi, at) : at;
+                if (x.lo && x.hi && *x.lo > *x.hi)
+                    return false;
+                continue;
+            }
+            kept.push_back(std::move(row));
+        }
+        rows = std::move(kept);
+        return true;
+    }
+
+    std::vector<std::vector<size_t>> occurrences() const {
+        std::vector<std::vector<size_t>> in(vars.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (const auto& t : rows[r].terms)
+                in[t.first].push_back(r);
+        return in;
+    }
+
+    void substitute(uint32_t v, Wide value) {
+        for (WideRow& row : rows) {
+            const Wide c = coefficientIn(row.terms, v);
+            if (c == 0)
+                continue;
+            row.constant = checked(row.constant + checked(c * value));
+            row.terms.erase(std::remove_if(row.terms.begin(), row.terms.end(),
+                                           [&](const auto& t) { return t.first == v; }),
+                            row.terms.end());
+        }
+    }
+
+    bool fixAndFree() {
+        bool changed = false;
+        const auto in = occurrences();
+        for (uint32_t v = 0; v < vars.size(); ++v) {
+            Variable& x = vars[v];
+            if (!x.alive || x.kept)
+                continue;
+            if (x.lo && x.hi && *x.lo == *x.hi) {
+                Step s;
+                s.kind = Step::Kind::Fixed;
+                s.var = v;
+                s.value = *x.lo;
+                steps.push_back(std::move(s));
+                substitute(v, *x.lo);
+                x.alive = false;
+                changed = true;
+            } else if (in[v].empty()) {
+                Step s;
+                s.kind = Step::Kind::Free;
+                s.var = v;
+                s.lo = x.lo;
+                s.hi = x.hi;
+                steps.push_back(std::move(s));
+                x.alive = false;
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+    bool slacks() {
+        bool changed = false;
+        const auto in = occurrences();
+        for (uint32_t v = 0; v < vars.size(); ++v) {
+            Variable& x = vars[v];
+            if (!x.alive || x.kept || in[v].size() != 1)
+                continue;
+            WideRow& row = rows[in[v][0]];
+            if (row.dropped || row.equality)
+                continue;
+            const Wide a = coefficientIn(row.terms, v);
+            if ((a > 0 && x.hi) || (a < 0 && x.lo))
+                continue;
+            Step s;
+            s.kind = Step::Kind::Slack;
+            s.var = v;
+            s.lo = x.lo;
+            s.hi = x.hi;
+            s.row = row;
+            s.coefficient = a;
+            steps.push_back(std::move(s));
+            row.dropped = true;
+            x.alive = false;
+            changed = true;
+        }
+        if (changed)
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [](const WideRow& r) { return r.dropped; }),
+                       rows.end());
+        return changed;
+    }
+
+    // One equality with a coefficient of +-1 on a variable of fewest occurrences.
+    bool pivot() {
+        const auto in = occurrences();
+        size_t bestRow = rows.size();
+        uint32_t bestVar = 0;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (!rows[r].equality)
+                continue;
+            for (const auto& [v, c] : rows[r].terms)
+                if ((c == 1 || c == -1) && !vars[v].kept &&
+                    (bestRow == rows.size() || in[v].size() < in[bestVar].size())) {
+                    bestRow = r;
+                    bestVar = v;
+                }
+        }
+        if (bestRow == rows.size())
+            return false;
+        const WideRow definition = rows[bestRow];
+        const Wide c = coefficientIn(definition.terms, bestVar);
+        // c x + rest + k = 0, so x = -c (rest + k).
+        Step s;
+        s.kind = Step::Kind::Pivot;
+        s.var = bestVar;
+        s.row.terms = combined({}, bestVar, -c, definition.terms);
+        s.row.constant = checked(-c * definition.constant);
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(bestRow));
+        for (WideRow& row : rows) {
+            const Wide a = coefficientIn(row.terms, bestVar);
+            if (a == 0)
+                continue;
+            row.terms = combined(row.terms, bestVar, a, s.row.terms);
+            row.constant = checked(row.constant + checked(a * s.row.constant));
+        }
+        const Variable& x = vars[bestVar];
+        if (x.lo) { // expression - lo >= 0
+            WideRow lower;
+            lower.terms = s.row.terms;
+            lower.constant = checked(s.row.constant - *x.lo);
+            rows.push_back(std::move(lower));
+        }
+        if (x.hi) { // hi - expression >= 0
+            WideRow upper;
+            upper.terms = combined({}, bestVar, -1, s.row.terms);
+            upper.constant = checked(*x.hi - s.row.constant);
+            rows.push_back(std::move(upper));
+        }
+        vars[bestVar].alive = false;
+        steps.push_back(std::move(s));
+        return true;
+    }
+
+    bool merge() {
+        std::map<std::vector<std::pair<size_t, Wide>>, std::vector<uint32_t>> groups;
+        {
+            std::vector<std::vector<std::pair<size_t, Wide>>> columns(vars.size());
+            for (size_t r = 0; r < rows.size(); ++r)
+                for (const auto& [v, c] : rows[r].terms)
+                    columns[v].push_back({r, c});
+            for (uint32_t v = 0; v < vars.size(); ++v)
+                if (vars[v].alive && !vars[v].kept && vars[v].lo && !vars[v].hi &&
+                    !columns[v].empty())
+                    groups[columns[v]].push_back(v);
+        }
+        bool changed = false;
+        for (auto& [column, members] : groups) {
+            if (members.size() < 2)
+                continue;
+            Step s;
+            s.kind = Step::Kind::Merge;
+            s.var = members[0];
+            Wide total = *vars[members[0]].lo;
+            for (size_t i = 1; i < members.size(); ++i) {
+                const uint32_t v = members[i];
+                s.merged.push_back({v, *vars[v].lo});
+                total = checked(total + *vars[v].lo);
+                vars[v].alive = false;
+                for (const auto& [r, c] : column) {
+                    auto& terms = rows[r].terms;
+                    terms.erase(std::remove_if(terms.begin(), terms.end(),
+                                               [&](const auto& t) { return t.first == v; }),
+                                terms.end());
+                }
+            }
+            vars[members[0]].lo = total;
+            steps.push_back(std::move(s));
+            changed = true;
+        }
+        return changed;
+    }
+};
+
+Wide evaluate(const WideRow& row, const std::vector<Wide>& values) {
+    Wide sum = row.constant;
+    for (const auto& [v, c] : row.terms)
+        sum = checked(sum + checked(c * values[v]));
+    return sum;
+}
+
+void undo(const Step& s, std::vector<Wide>& values) {
+    switch (s.kind) {
+    case Step::Kind::Fixed:
+        values[s.var] = s.value;
+        break;
+    case Step::Kind::Free:
+        values[s.var] = s.lo ? *s.lo : s.hi ? *s.hi : 0;
+        break;
+    case Step::Kind::Slack: {
+        values[s.var] = 0;
+        const Wide rest = evaluate(s.row, values); // without the variable itself
+        if (s.coefficient > 0) {
+            Wide v = ceilDiv(-rest, s.coefficient);
+            values[s.var] = s.lo ? std::max(*s.lo, v) : v;
+        } else {
+            Wide v = floorDiv(rest, -s.coefficient);
+            values[s.var] = s.hi ? std::min(*s.hi, v) : v;
+        }
+        break;
+    }
+    case Step::Kind::Pivot:
+        values[s.var] = evaluate(s.row, values);
+        break;
+    case Step::Kind::Merge: {
+        Wide rest = values[s.var];
+        for (const auto& [v, lo] : s.merged) {
+            values[v] = lo;
+            rest = checked(rest - lo);
+        }
+        values[s.var] = rest;
+        break;
+    }
+    }
+}
+
+bool fits(Wide v) {
+    return v >= std::numeric_limits<int64_t>::min() && v <= std::numeric_limits<int64_t>::max();
+}
+
+} // namespace
+
+std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vector<Row>& rows,
+                                   bool nonNegative, size_t leading) {
+    RowAnswer answer;
+    std::vector<Wide> values(dims, 0);
+    try {
+        Simplifier simplifier(dims, rows, nonNegative, leading);
+        if (!simplifier.run()) {
+            answer.empty = true;
+            return answer;
+        }
+        // What is left, over the living variables in order, bounds as rows.
+        std::vector<uint32_t> left;
+        std::vector<int64_t> indexOf(dims, -1);
+        for (uint32_t v = 0; v < dims; ++v)
+            if (simplifier.vars[v].alive) {
+                indexOf[v] = static_cast<int64_t>(left.size());
+                left.push_back(v);
+            }
+        if (!left.empty()) {
+            std::vector<Row> reduced;
+            auto narrow = [](Wide w) {
+                if (!fits(w))
+                    throw Overflow{};
+                return static_cast<int64_t>(w);
+            };
+            for (const WideRow& w : simplifier.rows) {
+                Row row;
+                row.coefficients.assign(left.size(), 0);
+                for (const auto& [v, c] : w.terms)
+                    row.coefficients[static_cast<size_t>(indexOf[v])] = narrow(c);
+                row.constant = narrow(w.constant);
+                row.equality = w.equality;
+                reduced.push_back(std::move(row));
+            }
+            for (uint32_t v : left) {
+                const Variable& x = simplifier.vars[v];
+                for (int side = 0; side < 2; ++side) {
+                    const std::optional<Wide>& b = side == 0 ? x.lo : x.hi;
+                    if (!b)
+                        continue;
+                    Row row;
+                    row.coefficients.assign(left.size(), 0);
+                    row.coefficients[static_cast<size_t>(indexOf[v])] = side == 0 ? 1 : -1;
+                    row.constant = narrow(side == 0 ? -*b : *b);
+                    reduced.push_back(std::move(row));
+                }
+            }
+            // Only the library's own emptiness test of these rows, not a failed minimum or a
+            // point missing with the minima fixed, says there is no point.
+            const std::vector<Row> unfixed = reduced;
+            auto emptyAnswer = [&] {
+                answer.empty = Set::fromRows(library, left.size(), unfixed).isEmpty();
+                return answer;
+            };
+            std::optional<std::vector<int64_t>> point;
+            try {
+                if (leading != 0) {
+                    // The leading coordinates minimised one by one, then any point with those:
+                    // far cheaper than the smallest point of all.
+                    bool none = false;
+                    for (size_t i = 0; i < leading && i < left.size() && !none; ++i) {
+                        const auto smallest =
+                            Set::fromRows(library, left.size(), reduced).minimumOf(i);
+                        none = !smallest;
+                        Row fix;
+                        fix.coefficients.assign(left.size(), 0);
+                        fix.coefficients[i] = 1;
+                        fix.constant = none ? 0 : -*smallest;
+                        fix.equality = true;
+                        reduced.push_back(std::move(fix));
+                    }
+                    if (!none)
+                        point = Set::fromRows(library, left.size(), reduced).samplePoint();
+                    if (!point)
+                        return emptyAnswer();
+                } else {
+                    point = Set::fromRows(library, left.size(), reduced).samplePoint();
+                }
+            } catch (const Error&) {
+                // a point beyond 64 bits
+                return emptyAnswer();
+            }
+            if (!point) {
+                answer.empty = true;
+                return answer;
+            }
+            for (size_t i = 0; i < left.size(); ++i)
+                values[left[i]] = (*point)[i];
+        }
+        for (auto s = simplifier.steps.rbegin(); s != simplifier.steps.rend(); ++s)
+            undo(*s, values);
+        // The point must meet the rows as given.
+        std::vector<int64_t> point(dims);
+        for (size_t v = 0; v < dims; ++v) {
+            if (!fits(values[v]))
+                return answer; // not empty, but no point in 64 bits
+            point[v] = static_cast<int64_t>(values[v]);
+            if (nonNegative && point[v] < 0)
+                return std::nullopt;
+        }
+        for (const Row& row : rows) {
+            Wide sum = row.constant;
+            for (size_t i = 0; i < row.coefficients.size() && i < dims; ++i)
+                sum += static_cast<Wide>(row.coefficients[i]) * point[i];
+            if (row.equality ? sum != 0 : sum < 0)
+                return std::nullopt;
+        }
+        answer.point = std::move(point);
+        return answer;
+    } catch (const Overflow&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Lia
+} // namespace Words

@@ -1,0 +1,34 @@
+#ifndef WORDS_LIA_ROWS_H
+#define WORDS_LIA_ROWS_H
+
+// Questions about one conjunction of rows, simplified exactly before the integer library sees
+// it. The library's effort grows steeply with the number of dimensions even on trivial sets,
+// while the length conditions of a system with hundreds of variables mostly say little about
+// most of them; so what can be settled without it is settled here (see rows.cpp) and only the
+// rest becomes a set.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "lia/set.h"
+
+namespace Words {
+namespace Lia {
+
+struct RowAnswer {
+    bool empty = false;                        // no integer point meets every row
+    std::optional<std::vector<int64_t>> point; // else one that does, unless none fits 64 bits
+};
+
+// Whether the rows over dims dimensions (all of them non-negative, with nonNegative) have an
+// integer point, and one if so. With leading > 0 the point is the lexicographically smallest in
+// its first leading coordinates (the others are any). Nothing when the simplification overflows
+// 64 bits: then ask the library directly. QuotaExceeded and Error from the library pass through.
+std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vector<Row>& rows,
+                                   bool nonNegative = false, size_t leading = 0);
+
+} // namespace Lia
+} // namespace Words
+
+#endif
