@@ -1,8 +1,8 @@
 #ifndef KELVANE_TESTS_SAT_PROBLEMS_H
 #define KELVANE_TESTS_SAT_PROBLEMS_H
 
-// Small word-equation problems written as text, built into Words::Options, and a result sink that
-// keeps what a solver hands over.
+// Small word-equation problems written as text, built into Words::Options, a result sink that
+// keeps what a solver hands over, and a brute-force reference.
 
 #include <array>
 #include <functional>
@@ -209,6 +209,57 @@ inline std::string checkSubstitution(const Problem& problem, const Words::Option
         return text;
     }
     return "";
+}
+
+// Whether some substitution with every variable of at most maxLength letters over the first two
+// terminals solves the problem. Lengths are chosen first, so that only length choices that fit
+// every equation and constraint have their words enumerated.
+inline bool solvableWithin(const Problem& problem, int maxLength) {
+    const std::string& vars = problem.variables;
+    std::vector<int> lengths(vars.size());
+    Values values;
+
+    auto lengthsFit = [&] {
+        auto length = [&](char v) { return static_cast<long>(lengths[vars.find(v)]); };
+        for (const auto& equation : problem.equations) {
+            long difference = 0;
+            for (char c : equation.first)
+                difference += (c >= 'A' && c <= 'Z') ? length(c) : 1;
+            for (char c : equation.second)
+                difference -= (c >= 'A' && c <= 'Z') ? length(c) : 1;
+            if (difference != 0)
+                return false;
+        }
+        for (const auto& lc : problem.constraints)
+            if (!holds(lc, length))
+                return false;
+        return true;
+    };
+    std::function<bool(size_t)> words = [&](size_t k) {
+        if (k == vars.size())
+            return solves(problem, values);
+        const int l = lengths[k];
+        std::string& word = values[vars[k]];
+        for (long code = 0; code < (1L << l); ++code) {
+            word.assign(l, problem.terminals[0]);
+            for (int i = 0; i < l; ++i)
+                word[i] = problem.terminals[(code >> i) & 1];
+            if (words(k + 1))
+                return true;
+        }
+        return false;
+    };
+    std::function<bool(size_t)> chooseLengths = [&](size_t k) {
+        if (k == vars.size())
+            return lengthsFit() && words(0);
+        for (int l = 0; l <= maxLength; ++l) {
+            lengths[k] = l;
+            if (chooseLengths(k + 1))
+                return true;
+        }
+        return false;
+    };
+    return chooseLengths(0);
 }
 
 } // namespace SatTest

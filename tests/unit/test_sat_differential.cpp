@@ -21,6 +21,7 @@ using SatTest::checkSubstitution;
 using SatTest::holds;
 using SatTest::LengthConstraint;
 using SatTest::Problem;
+using SatTest::solvableWithin;
 using SatTest::solves;
 using SatTest::substitute;
 using SatTest::Values;
@@ -28,57 +29,6 @@ using Words::Constraints::Cmp;
 using Words::Solvers::Result;
 
 namespace {
-
-// Whether some substitution with every variable of at most maxLength letters solves the problem.
-// Lengths are chosen first, so that only length choices that fit every equation and constraint
-// have their words enumerated.
-bool bruteForce(const Problem& problem, int maxLength) {
-    const std::string& vars = problem.variables;
-    std::vector<int> lengths(vars.size());
-    Values values;
-
-    auto lengthsFit = [&] {
-        auto length = [&](char v) { return static_cast<long>(lengths[vars.find(v)]); };
-        for (const auto& equation : problem.equations) {
-            long difference = 0;
-            for (char c : equation.first)
-                difference += (c >= 'A' && c <= 'Z') ? length(c) : 1;
-            for (char c : equation.second)
-                difference -= (c >= 'A' && c <= 'Z') ? length(c) : 1;
-            if (difference != 0)
-                return false;
-        }
-        for (const auto& lc : problem.constraints)
-            if (!holds(lc, length))
-                return false;
-        return true;
-    };
-    std::function<bool(size_t)> words = [&](size_t k) {
-        if (k == vars.size())
-            return solves(problem, values);
-        const int l = lengths[k];
-        std::string& word = values[vars[k]];
-        for (long code = 0; code < (1L << l); ++code) {
-            word.assign(l, problem.terminals[0]);
-            for (int i = 0; i < l; ++i)
-                word[i] = problem.terminals[(code >> i) & 1];
-            if (words(k + 1))
-                return true;
-        }
-        return false;
-    };
-    std::function<bool(size_t)> chooseLengths = [&](size_t k) {
-        if (k == vars.size())
-            return lengthsFit() && words(0);
-        for (int l = 0; l <= maxLength; ++l) {
-            lengths[k] = l;
-            if (chooseLengths(k + 1))
-                return true;
-        }
-        return false;
-    };
-    return chooseLengths(0);
-}
 
 class Generator {
   public:
@@ -245,7 +195,7 @@ void checkWithSimplification(const char* method, Sat::Library library, const Pro
         break;
     case Simplify::SimplifierResult::Unsatisfiable:
         claim = Claim::Unsolvable;
-        EXPECT_FALSE(bruteForce(problem, 4)) << "the simplifiers said unsatisfiable";
+        EXPECT_FALSE(solvableWithin(problem, 4)) << "the simplifiers said unsatisfiable";
         break;
     case Simplify::SimplifierResult::Unresolved: {
         auto solver = makeSolver(method, iterations, library);
@@ -258,7 +208,7 @@ void checkWithSimplification(const char* method, Sat::Library library, const Pro
             EXPECT_EQ(checkSubstitution(problem, reference, gatherer.substitution), "")
                 << "after simplification";
         } else if (result == Result::NoSolution) {
-            EXPECT_FALSE(bruteForce(problem, 4)) << "no solution after simplification";
+            EXPECT_FALSE(solvableWithin(problem, 4)) << "no solution after simplification";
         }
         break;
     }
@@ -308,11 +258,11 @@ void compareWithBruteForce(const char* method, Sat::Library library) {
         }
         case Result::NoSolution:
             // Said only of problems without any solution; none within a generous bound.
-            EXPECT_FALSE(bruteForce(problem, 4));
+            EXPECT_FALSE(solvableWithin(problem, 4));
             break;
         case Result::NoSolutionWithinBounds:
         case Result::Undecided:
-            EXPECT_FALSE(bruteForce(problem, lastBound)) << "a solution within " << lastBound;
+            EXPECT_FALSE(solvableWithin(problem, lastBound)) << "a solution within " << lastBound;
             break;
         }
     }
