@@ -63,9 +63,9 @@ class ColumnMap {
 // length-first search (length_first.cpp): the whole search runs alone for its first conflicts,
 // then both take turns, each turn twice as long as the one before, until one answers.
 struct SearchTurns {
-    long alone = 2000;      // conflicts before the first length-first turn; negative: never
-    long wholeTurn = 2000;  // conflicts of the whole search's first shared turn; 0: no turns
-    long lengthTurn = 2000; // length vectors of the length-first search's first turn
+    long alone = 500;       // conflicts before the first length-first turn; negative: never
+    long wholeTurn = 500;   // conflicts of the whole search's first shared turn; 0: no turns
+    long lengthTurn = 8000; // length vectors of the length-first search's first turn
 };
 
 // What one iteration cost, for measurements.
