@@ -59,6 +59,15 @@ class ColumnMap {
     std::vector<int> cells;
 };
 
+// How an iteration's search shares its work between the search over the whole encoding and the
+// length-first search (length_first.cpp): the whole search runs alone for its first conflicts,
+// then both take turns, each turn twice as long as the one before, until one answers.
+struct SearchTurns {
+    long alone = 500;       // conflicts before the first length-first turn; negative: never
+    long wholeTurn = 500;   // conflicts of the whole search's first shared turn; 0: no turns
+    long lengthTurn = 8000; // length vectors of the length-first search's first turn
+};
+
 // What one iteration cost, for measurements.
 struct IterationStatistics {
     int bound;     // the length bound before sharpening
@@ -67,12 +76,18 @@ struct IterationStatistics {
     double encodingMilliseconds;
     double solvingMilliseconds; // 0 when the iteration ended before the search
     Solvers::Result result;
+    long lengthVectors = 0;          // checked by the length-first search
+    bool lengthFirstDecided = false; // the length-first search answered
+    bool byLengths = false;          // the length-first search found the model
 };
 
 // x is the conjunction (reify_and) or the disjunction (reify_or) of list; clause is scratch space
 // the caller keeps across calls, so that building clauses allocates once.
 void reify_and(SatSolver& solver, Lit x, const LitVec& list, LitVec& clause);
 void reify_or(SatSolver& solver, Lit x, const LitVec& list, LitVec& clause);
+
+// [v][k]: variable v has length k, one literal per length within the bound of v.
+using OneHotLengths = std::vector<std::vector<Lit>>;
 
 // Trims the common prefix and suffix of two sides.
 void removeLeadingAndEndingSymbols(Side& first, Side& second);
@@ -86,10 +101,10 @@ class Encoding {
         int trueConst = 0;              // fixed true
         int falseConst = 0;             // fixed false
         std::vector<int> constantsVars; // (i, j) at i * (sigmaSize + 1) + j: fixed to i == j
-        std::vector<std::vector<int>> variableVars;   // [v][p * (sigmaSize + 1) + t]: position p
-                                                      // of variable v holds symbol t
-        std::vector<std::vector<Lit>> oneHotEncoding; // [v][k]: v has length k
-        std::vector<std::vector<int>> stateTables;    // per equation, row-major
+        std::vector<std::vector<int>> variableVars; // [v][p * (sigmaSize + 1) + t]: position p
+                                                    // of variable v holds symbol t
+        OneHotLengths oneHotEncoding;               // [v][k]: v has length k
+        std::vector<std::vector<int>> stateTables;  // per equation, row-major
         std::vector<int> stateTableRows;
         std::vector<int> stateTableColumns;
     };
@@ -116,6 +131,11 @@ class Encoding {
     bool addLinearEqualityConstraint(SatSolver& solver, const std::vector<int64_t>& coefficients,
                                      int64_t rhs, StreamWrapper& out);
     int numberOfVariables() const { return static_cast<int>(index2Varible.size()); }
+    // The diagram over the lengths that oneHot selects, the bounds those of the iteration;
+    // equal: it accepts sum == bound, else sum <= bound. False when no length choice is accepted.
+    bool addMdd(SatSolver& solver, const OneHotLengths& oneHot,
+                const std::vector<int64_t>& coefficients, int64_t bound, bool equal,
+                StreamWrapper& out) const;
 
     // Bound sharpening (sharpen.cpp)
     void sharpenBounds(const Side& lhs, const Side& rhs, StreamWrapper& out);
@@ -149,6 +169,7 @@ class Encoding {
 
     // Per solve
     Library library = defaultLibrary;      // every iteration's SAT solver runs it
+    SearchTurns turns;                     // when the length-first search takes part
     int sigmaSize = 0;                     // distinct terminals; the padding index
     std::vector<IEntry*> index2Terminal;   // index to terminal
     std::vector<IEntry*> index2Varible;    // index to variable
@@ -170,11 +191,12 @@ class Encoding {
                             Solvers::Timing::Keeper& timings, std::ostream* diagnostics,
                             IterationStatistics& stats);
     void readSubstitution(const SatSolver& solver, Substitution& substitution) const;
+    // The search of one iteration, in turns with the length-first search; a model the
+    // length-first search finds is already in substitution.
+    Value searchInTurns(SatSolver& solver, Substitution& substitution, IterationStatistics& stats);
     void writePropagationDump(const SatSolver& solver, StreamWrapper& out) const;
     void writeModelDump(const SatSolver& solver, StreamWrapper& out) const;
     int numberVariable(IEntry* variable); // its index, numbering it when new
-    bool addMdd(SatSolver& solver, const std::vector<int64_t>& coefficients, int64_t bound,
-                bool equal, StreamWrapper& out); // diagrams accept sum == bound or sum <= bound
 
     // Symbol index within its kind (IEntry::index) to encoding index, -1 when not numbered.
     std::vector<int> terminalIndices;

@@ -6,13 +6,17 @@
 // substitution within the bounds is a model, so an iteration without model proves that there is
 // no solution within its bounds. An equation whose letters cannot balance within the bounds
 // (letter_counts.cpp) ends the iteration before any letter is encoded, as a length diagram
-// without an accepting path does.
+// without an accepting path does. A search that runs long takes turns with the length-first
+// search (length_first.cpp), which is exact for the same bounds; whichever answers first ends
+// the iteration, so a short search keeps the model it finds alone.
 
 #include <chrono>
+#include <limits>
 
 #include <boost/format.hpp>
 
 #include "sat/encoding.h"
+#include "sat/length_first.h"
 
 namespace Words {
 namespace Sat {
@@ -24,6 +28,11 @@ namespace {
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// The next turn's budget, kept clear of overflow.
+long doubled(long budget) {
+    return budget > std::numeric_limits<long>::max() / 2 ? budget : 2 * budget;
 }
 
 } // namespace
@@ -165,7 +174,7 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
     const auto solvingStart = std::chrono::steady_clock::now();
     {
         Solvers::Timing::Timer solvingTimer(timings, "Solving");
-        answer = solver.solve();
+        answer = searchInTurns(solver, substitution, stats);
     }
     stats.solvingMilliseconds = millisecondsSince(solvingStart);
 
@@ -174,10 +183,47 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
     if (answer != Value::True)
         return record(Result::Undecided);
 
+    if (stats.byLengths) {
+        out << "the length-first search found the model after " << stats.lengthVectors
+            << " length vectors" << '\n';
+        return record(Result::HasSolution);
+    }
     readSubstitution(solver, substitution);
     if (out.enabled())
         writeModelDump(solver, out);
     return record(Result::HasSolution);
+}
+
+Value Encoding::searchInTurns(SatSolver& solver, Substitution& substitution,
+                              IterationStatistics& stats) {
+    if (turns.alone < 0)
+        return solver.solve();
+    if (turns.alone > 0) {
+        const Value answer = solver.solve(turns.alone);
+        if (answer != Value::Undefined)
+            return answer;
+    }
+    LengthFirstSearch lengthFirst(*this);
+    long wholeTurn = turns.wholeTurn;
+    long lengthTurn = turns.lengthTurn;
+    for (;;) {
+        const Value found = lengthFirst.search(lengthTurn, substitution);
+        stats.lengthVectors = lengthFirst.lengthVectors();
+        if (found != Value::Undefined) {
+            stats.lengthFirstDecided = true;
+            stats.byLengths = found == Value::True;
+            return found;
+        }
+        if (!lengthFirst.usable())
+            return solver.solve();
+        if (wholeTurn > 0) {
+            const Value answer = solver.solve(wholeTurn);
+            if (answer != Value::Undefined)
+                return answer;
+        }
+        wholeTurn = doubled(wholeTurn);
+        lengthTurn = doubled(lengthTurn);
+    }
 }
 
 void Encoding::addLetters(SatSolver& solver) {

@@ -32,8 +32,9 @@ enum class Accept { Equal, AtMost };
 } // namespace
 
 // Builds the diagram; equation diagrams accept the sum == bound, constraint diagrams sum <= bound.
-bool Encoding::addMdd(SatSolver& solver, const std::vector<int64_t>& coefficients, int64_t bound,
-                      bool equal, StreamWrapper& out) {
+bool Encoding::addMdd(SatSolver& solver, const OneHotLengths& oneHotEncoding,
+                      const std::vector<int64_t>& coefficients, int64_t bound, bool equal,
+                      StreamWrapper& out) const {
     const Accept accept = equal ? Accept::Equal : Accept::AtMost;
     const int n = numberOfVariables();
     std::vector<Sum> c(n);
@@ -97,7 +98,6 @@ bool Encoding::addMdd(SatSolver& solver, const std::vector<int64_t>& coefficient
                 << '\n';
     }
 
-    const auto& oneHotEncoding = iteration.oneHotEncoding;
     auto oneHot = [&](int v, int k) -> const Lit* {
         const auto& lengths = oneHotEncoding[v];
         return k >= 0 && static_cast<size_t>(k) < lengths.size() ? &lengths[k] : nullptr;
@@ -186,13 +186,13 @@ bool Encoding::addSizeEqualityConstraint(SatSolver& solver, const Side& lhs, con
     std::vector<int64_t> dense(static_cast<size_t>(numberOfVariables()), 0);
     for (const auto& entry : coefficients)
         dense[static_cast<size_t>(entry.first)] = entry.second;
-    return addMdd(solver, dense, constant, true, out);
+    return addMdd(solver, iteration.oneHotEncoding, dense, constant, true, out);
 }
 
 bool Encoding::addLinearEqualityConstraint(SatSolver& solver,
                                            const std::vector<int64_t>& coefficients, int64_t rhs,
                                            StreamWrapper& out) {
-    return addMdd(solver, coefficients, rhs, false, out);
+    return addMdd(solver, iteration.oneHotEncoding, coefficients, rhs, false, out);
 }
 
 } // namespace Sat

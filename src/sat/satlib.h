@@ -74,7 +74,9 @@ class Backend {
     virtual bool addClause(const Lit* literals, size_t size) = 0; // false: now unsatisfiable
     virtual void setDecisionVar(Var v, bool decision) = 0;
     virtual bool simplify() = 0;
-    virtual Value solve() = 0;
+    // Value::Undefined when conflictBudget (>= 0) conflicts pass first; the next call resumes
+    // with what was learnt. A negative budget sets none.
+    virtual Value solve(long conflictBudget) = 0;
     virtual Value modelValue(Var v) const = 0;
     virtual bool wasPropagated(Var v) const = 0;
     virtual int nVars() const = 0;
@@ -98,7 +100,10 @@ class SatSolver {
 
     // Solving
     bool simplify() { return backend->simplify(); } // false: top-level propagation fails
-    Value solve() { return backend->solve(); }      // no budget is ever set
+    Value solve() { return backend->solve(-1); }    // to the end
+    // At most conflictBudget more conflicts, Value::Undefined when they pass without an answer;
+    // clauses may be added before the next call, which keeps what the search learnt.
+    Value solve(long conflictBudget) { return backend->solve(conflictBudget); }
 
     // Reading state
     Value modelValue(Var v) const { return backend->modelValue(v); } // after Value::True

@@ -4,6 +4,9 @@
 // memory half-way through an update may be inconsistent, so it is never touched again, not even
 // by its destructor: the process is about to report the exhaustion and end.
 
+#include <algorithm>
+#include <limits>
+
 #include <cadical.hpp>
 
 #include "sat/satlib.h"
@@ -49,9 +52,14 @@ class CaDiCaLBackend : public Backend {
             return solver->simplify(0) != 20; // top-level propagation only, as MiniSat
         });
     }
-    Value solve() override {
+    Value solve(long conflictBudget) override {
         return guarded(exhausted, [&] {
             reserve();
+            // The library takes an int; a larger budget is as good as none here.
+            const long cap = std::numeric_limits<int>::max();
+            solver->limit(
+                "conflicts",
+                static_cast<int>(conflictBudget < 0 ? -1 : std::min(conflictBudget, cap)));
             switch (solver->solve()) {
             case 10:
                 return Value::True;

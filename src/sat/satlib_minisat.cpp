@@ -48,8 +48,14 @@ class MiniSatBackend : public Backend {
     bool simplify() override {
         return guarded([&] { return solver.simplify(); });
     }
-    Value solve() override {
-        return guarded([&] { return toValue(solver.solveLimited(noAssumptions)); });
+    Value solve(long conflictBudget) override {
+        return guarded([&] {
+            if (conflictBudget >= 0)
+                solver.setConfBudget(conflictBudget);
+            else
+                solver.budgetOff();
+            return toValue(solver.solveLimited(noAssumptions));
+        });
     }
     Value modelValue(Var v) const override { return toValue(solver.modelValue(v)); }
     // MiniSat leaves the top-level assignments in place after a search.

@@ -31,6 +31,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
 
     Encoding encoding;
     encoding.library = libraryInUse(library, diagnosticsEnabled);
+    encoding.turns = turns;
     std::vector<Side> lefts;
     std::vector<Side> rights;
     IEntry* const epsilon = options.context.getEpsilon();

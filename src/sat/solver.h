@@ -14,14 +14,17 @@
 namespace Words {
 namespace Sat {
 
-// What both SAT methods offer beyond the solver interface: the choice of the SAT library.
+// What both SAT methods offer beyond the solver interface: the choice of the SAT library and of
+// how each iteration's search shares its work with the length-first search.
 class Method : public Solvers::Solver {
   public:
     // Before Solve; with diagnostics enabled MiniSat runs whatever was chosen (libraryInUse).
     void useLibrary(Library chosen) { library = chosen; }
+    void useTurns(const SearchTurns& chosen) { turns = chosen; } // before Solve
 
   protected:
     Library library = defaultLibrary;
+    SearchTurns turns;
 };
 
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than

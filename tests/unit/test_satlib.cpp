@@ -1,5 +1,5 @@
 // The SAT solver over each library through the one seam the encoding uses: answers, models,
-// top-level propagation and the counts kept for measurements.
+// top-level propagation, budgeted searches and the counts kept for measurements.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,36 @@ TEST(SatLibrary, UnitsArePropagatedAtTheTopLevel) {
         EXPECT_FALSE(solver.wasPropagated(free));
         // A variable no clause fixes still has a value.
         EXPECT_NE(solver.modelValue(free), Value::Undefined);
+    }
+}
+
+// Pigeons into holes, one pigeon more than holes: unsatisfiable, and only after many conflicts.
+void addPigeonhole(SatSolver& solver, int holes) {
+    const int pigeons = holes + 1;
+    std::vector<Var> in(static_cast<size_t>(pigeons * holes));
+    for (Var& v : in)
+        v = solver.newVar();
+    auto at = [&](int p, int h) { return mkLit(in[static_cast<size_t>(p * holes + h)]); };
+    for (int p = 0; p < pigeons; ++p) {
+        LitVec somewhere;
+        for (int h = 0; h < holes; ++h)
+            somewhere.push_back(at(p, h));
+        solver.addClause(somewhere);
+    }
+    for (int h = 0; h < holes; ++h)
+        for (int p = 0; p < pigeons; ++p)
+            for (int q = p + 1; q < pigeons; ++q)
+                solver.addClause(LitVec{~at(p, h), ~at(q, h)});
+}
+
+TEST(SatLibrary, ABudgetedSearchStopsAndResumes) {
+    for (Library library : libraries) {
+        SCOPED_TRACE(nameOf(library));
+        SatSolver solver(library);
+        addPigeonhole(solver, 6);
+        EXPECT_EQ(solver.solve(1), Value::Undefined);
+        EXPECT_EQ(solver.solve(1), Value::Undefined);
+        EXPECT_EQ(solver.solve(-1), Value::False);
     }
 }
 
