@@ -1,9 +1,7 @@
 // The banner kelvane prints before anything else: version, build, the SAT library, authors.
 #include "driver/banner.h"
 
-#ifndef KELVANE_REVISION
-#define KELVANE_REVISION "unknown"
-#endif
+#include "revision.h"
 
 namespace Words {
 namespace Driver {
