@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -291,6 +292,93 @@ inline bool bruteForce(const Problem& problem, int maxLength) {
         return false;
     };
     return chooseLengths(0);
+}
+
+// The pieces the randomized tests draw their small problems from, over the letters a and b, from
+// one seeded engine so that a seed names the same problems in every run.
+class RandomPieces {
+  public:
+    struct Sizes {
+        int side;          // symbols of a random side at most
+        int plantedRight;  // symbols of a planted equation's second side at most
+        int constantBound; // constants of length constraints below this
+    };
+    RandomPieces(unsigned seed, Sizes sizes) : random(seed), sizes(sizes) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    std::string side(const std::string& symbols, int maxLength) {
+        std::string s;
+        for (int l = pick(maxLength + 1); l > 0; --l)
+            s.push_back(symbols[pick(static_cast<int>(symbols.size()))]);
+        return s;
+    }
+
+    std::pair<std::string, std::string> randomEquation(const std::string& vars) {
+        return {side(vars + "ab", sizes.side), side(vars + "ab", sizes.side)};
+    }
+
+    // An equation built around a known solution of at most 3 letters per variable, so that brute
+    // force over 4 letters per variable finds it.
+    std::pair<std::string, std::string> planted(const std::string& vars) {
+        Values values;
+        for (char v : vars)
+            values[v] = side("ab", 3);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::string left = side(vars + "ab", sizes.side);
+            if (left.empty())
+                continue;
+            const std::string target = substitute(left, values);
+            std::string right;
+            size_t done = 0;
+            while ((done < target.size() || chance(15)) &&
+                   right.size() < static_cast<size_t>(sizes.plantedRight)) {
+                std::vector<char> choices;
+                if (done < target.size())
+                    choices.push_back(target[done]);
+                for (char v : vars)
+                    if (target.compare(done, values[v].size(), values[v]) == 0)
+                        choices.push_back(v);
+                if (choices.empty())
+                    break;
+                const char c = choices[pick(static_cast<int>(choices.size()))];
+                right.push_back(c);
+                done += (c >= 'A' && c <= 'Z') ? values[c].size() : 1;
+            }
+            if (done == target.size())
+                return chance(50) ? std::make_pair(left, right) : std::make_pair(right, left);
+        }
+        return randomEquation(vars);
+    }
+
+    Words::Constraints::Cmp randomCmp() { return static_cast<Words::Constraints::Cmp>(pick(4)); }
+
+    LengthConstraint constraint(const std::string& vars) {
+        LengthConstraint lc{{}, randomCmp(), pick(sizes.constantBound)};
+        for (int count = 1 + pick(2); count > 0; --count) {
+            const int coefficient = 1 + pick(2);
+            lc.terms.push_back({vars[pick(static_cast<int>(vars.size()))],
+                                chance(30) ? -coefficient : coefficient});
+        }
+        return lc;
+    }
+
+  protected:
+    std::mt19937 random;
+
+  private:
+    Sizes sizes;
+};
+
+// Whether some equation of the problem holds a terminal.
+inline bool anyTerminal(const Problem& problem) {
+    for (const auto& equation : problem.equations)
+        for (const std::string* side : {&equation.first, &equation.second})
+            for (char c : *side)
+                if (c >= 'a' && c <= 'z')
+                    return true;
+    return false;
 }
 
 } // namespace SatTest

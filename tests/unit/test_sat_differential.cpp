@@ -17,6 +17,7 @@
 #include "solvers/methods.h"
 
 using namespace Words;
+using SatTest::anyTerminal;
 using SatTest::bruteForce;
 using SatTest::checkSubstitution;
 using SatTest::holds;
@@ -30,9 +31,9 @@ using Words::Solvers::Result;
 
 namespace {
 
-class Generator {
+class Generator : public SatTest::RandomPieces {
   public:
-    explicit Generator(unsigned seed) : random(seed) {}
+    explicit Generator(unsigned seed) : RandomPieces(seed, {6, 6, 5}) {}
 
     Problem next() {
         Problem problem;
@@ -89,77 +90,7 @@ class Generator {
         }
         return problem;
     }
-
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
-    bool chance(int percent) { return pick(100) < percent; }
-
-  private:
-    std::string side(const std::string& symbols, int maxLength) {
-        std::string s;
-        for (int l = pick(maxLength + 1); l > 0; --l)
-            s.push_back(symbols[pick(static_cast<int>(symbols.size()))]);
-        return s;
-    }
-
-    std::pair<std::string, std::string> randomEquation(const std::string& vars) {
-        return {side(vars + "ab", 6), side(vars + "ab", 6)};
-    }
-
-    // An equation built around a known solution of at most 3 letters per variable, so that the
-    // reference finds it within the bound 4.
-    std::pair<std::string, std::string> planted(const std::string& vars) {
-        Values values;
-        for (char v : vars)
-            values[v] = side("ab", 3);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            std::string left = side(vars + "ab", 6);
-            if (left.empty())
-                continue;
-            const std::string target = substitute(left, values);
-            std::string right;
-            size_t done = 0;
-            while ((done < target.size() || chance(15)) && right.size() < 6) {
-                std::vector<char> choices;
-                if (done < target.size())
-                    choices.push_back(target[done]);
-                for (char v : vars)
-                    if (target.compare(done, values[v].size(), values[v]) == 0)
-                        choices.push_back(v);
-                if (choices.empty())
-                    break;
-                const char c = choices[pick(static_cast<int>(choices.size()))];
-                right.push_back(c);
-                done += (c >= 'A' && c <= 'Z') ? values[c].size() : 1;
-            }
-            if (done == target.size())
-                return chance(50) ? std::make_pair(left, right) : std::make_pair(right, left);
-        }
-        return randomEquation(vars);
-    }
-
-    Cmp randomCmp() { return static_cast<Cmp>(pick(4)); }
-
-    LengthConstraint constraint(const std::string& vars) {
-        LengthConstraint lc{{}, randomCmp(), pick(5)};
-        for (int count = 1 + pick(2); count > 0; --count) {
-            int coefficient = 1 + pick(2);
-            lc.terms.push_back({vars[pick(static_cast<int>(vars.size()))],
-                                chance(30) ? -coefficient : coefficient});
-        }
-        return lc;
-    }
-
-    std::mt19937 random;
 };
-
-bool anyTerminal(const Problem& problem) {
-    for (const auto& equation : problem.equations)
-        for (const std::string* side : {&equation.first, &equation.second})
-            for (char c : *side)
-                if (c >= 'a' && c <= 'z')
-                    return true;
-    return false;
-}
 
 // A verdict that claims something about the whole problem: a solution exists, or none does.
 enum class Claim { Solvable, Unsolvable, Open };

@@ -12,6 +12,7 @@
 #include "sat_problems.h"
 
 using namespace Words;
+using SatTest::anyTerminal;
 using SatTest::LengthConstraint;
 using SatTest::Problem;
 using SatTest::Values;
@@ -20,9 +21,9 @@ using Words::Solvers::Result;
 
 namespace {
 
-class Generator {
+class Generator : public SatTest::RandomPieces {
   public:
-    explicit Generator(unsigned seed) : random(seed) {}
+    explicit Generator(unsigned seed) : RandomPieces(seed, {7, 8, 6}) {}
 
     Problem next() {
         Problem problem;
@@ -61,21 +62,7 @@ class Generator {
         return problem;
     }
 
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
-    bool chance(int percent) { return pick(100) < percent; }
-
   private:
-    std::string side(const std::string& symbols, int maxLength) {
-        std::string s;
-        for (int l = pick(maxLength + 1); l > 0; --l)
-            s.push_back(symbols[pick(static_cast<int>(symbols.size()))]);
-        return s;
-    }
-
-    std::pair<std::string, std::string> randomEquation(const std::string& vars) {
-        return {side(vars + "ab", 7), side(vars + "ab", 7)};
-    }
-
     // Both sides hold the same symbols in other orders, as XaYb = bYaX.
     std::pair<std::string, std::string> permuted(const std::string& vars) {
         std::string left = side(vars + "ab", 7);
@@ -83,59 +70,7 @@ class Generator {
         std::shuffle(right.begin(), right.end(), random);
         return {left, right};
     }
-
-    // An equation built around a known solution of at most 3 letters per variable.
-    std::pair<std::string, std::string> planted(const std::string& vars) {
-        Values values;
-        for (char v : vars)
-            values[v] = side("ab", 3);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            std::string left = side(vars + "ab", 7);
-            if (left.empty())
-                continue;
-            const std::string target = SatTest::substitute(left, values);
-            std::string right;
-            size_t done = 0;
-            while ((done < target.size() || chance(15)) && right.size() < 8) {
-                std::vector<char> choices;
-                if (done < target.size())
-                    choices.push_back(target[done]);
-                for (char v : vars)
-                    if (target.compare(done, values[v].size(), values[v]) == 0)
-                        choices.push_back(v);
-                if (choices.empty())
-                    break;
-                const char c = choices[pick(static_cast<int>(choices.size()))];
-                right.push_back(c);
-                done += (c >= 'A' && c <= 'Z') ? values[c].size() : 1;
-            }
-            if (done == target.size())
-                return chance(50) ? std::make_pair(left, right) : std::make_pair(right, left);
-        }
-        return randomEquation(vars);
-    }
-
-    LengthConstraint constraint(const std::string& vars) {
-        LengthConstraint lc{{}, static_cast<Cmp>(pick(4)), pick(6)};
-        for (int count = 1 + pick(2); count > 0; --count) {
-            const int coefficient = 1 + pick(2);
-            lc.terms.push_back({vars[pick(static_cast<int>(vars.size()))],
-                                chance(30) ? -coefficient : coefficient});
-        }
-        return lc;
-    }
-
-    std::mt19937 random;
 };
-
-bool anyTerminal(const Problem& problem) {
-    for (const auto& equation : problem.equations)
-        for (const std::string* side : {&equation.first, &equation.second})
-            for (char c : *side)
-                if (c >= 'a' && c <= 'z')
-                    return true;
-    return false;
-}
 
 struct Tally {
     int found = 0;     // iterations whose model the length-first search found
