@@ -1,6 +1,9 @@
 // The options of kelvane and how argv is read into them.
 #include "driver/commandline.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -114,6 +117,31 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
             std::cerr << e.what();
         return false;
     }
+    return true;
+}
+
+bool readEnvironment(CommandLine& values) {
+    const char* text = std::getenv("KELVANE_SAT_TURNS");
+    if (!text || !*text)
+        return true;
+    auto malformed = [] {
+        std::cerr << "KELVANE_SAT_TURNS must be three whole numbers ALONE,WHOLE,LENGTH\n";
+        return false;
+    };
+    const char* at = text;
+    const char* end = text + std::strlen(text);
+    long numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (at == end || *at++ != ','))
+            return malformed();
+        const auto read = std::from_chars(at, end, numbers[i]);
+        if (read.ec != std::errc())
+            return malformed();
+        at = read.ptr;
+    }
+    if (at != end)
+        return malformed();
+    values.satTurns = Sat::SearchTurns{numbers[0], numbers[1], numbers[2]};
     return true;
 }
 

@@ -4,10 +4,12 @@
 // The command line of kelvane: its options, the help text, and reading argv.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <boost/program_options/options_description.hpp>
 
+#include "sat/encoding.h"
 #include "sat/satlib.h"
 
 namespace Words {
@@ -26,6 +28,7 @@ struct CommandLine {
     uint64_t cpulim = 0;                           // seconds
     uint64_t vmlim = 0;                            // megabytes
     Sat::Library satLibrary = Sat::defaultLibrary; // as asked for; see satLibraryInUse
+    std::optional<Sat::SearchTurns> satTurns;      // from the environment, see readEnvironment
 };
 
 // The SAT library the run uses, and the banner names.
@@ -44,6 +47,12 @@ void printHelp(const boost::program_options::options_description& options, Sat::
 bool readCommandLine(int argc, const char* const* argv,
                      const boost::program_options::options_description& options,
                      CommandLine& values);
+
+// Reads KELVANE_SAT_TURNS=ALONE,WHOLE,LENGTH, when set, into values.satTurns: how the SAT methods'
+// iterations share their search with the length-first search (Sat::SearchTurns), so that tests
+// reach the length-first search on small problems. A malformed value is reported on standard
+// error and gives false.
+bool readEnvironment(CommandLine& values);
 
 } // namespace Driver
 } // namespace Words

@@ -92,8 +92,11 @@ void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options&
             runSimplificationStep(working, reference, gatherer);
         if (values.diagnostics)
             solver.enableDiagnosticOutput();
-        if (auto* sat = dynamic_cast<Sat::Method*>(&solver))
+        if (auto* sat = dynamic_cast<Sat::Method*>(&solver)) {
             sat->useLibrary(values.satLibrary);
+            if (values.satTurns)
+                sat->useTurns(*values.satTurns);
+        }
         // A CPU limit ends the process without flushing; what was printed so far must be out.
         std::cout.flush();
         Solvers::StreamRelay relay(std::cout);

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
         printHelp(options, satLibraryInUse(values));
         return code(ExitStatus::UsageError);
     }
+    if (!readEnvironment(values))
+        return code(ExitStatus::UsageError);
     std::unique_ptr<Solvers::Solver> override;
     if (values.solverGiven) {
         override = solverOfClause(values.solverClause);

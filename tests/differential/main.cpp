@@ -64,6 +64,9 @@ const uint64_t searchSteps = 200000;
 // Likewise for a strategy's turns.
 const uint64_t strategyTurns = 24;
 const double peerWallSeconds = 20;
+// The SAT methods' iterations answered by the length-first search alone, which problems this small
+// would otherwise never reach.
+const char* const lengthFirstTurns = "KELVANE_SAT_TURNS=0,0,1000000000";
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -88,10 +91,14 @@ struct KelvaneRun {
     std::string method;
     std::string meaning; // of the number
     bool simplify = false;
+    bool lengthFirst = false; // the SAT iterations take turns with the length-first search at once
     uint64_t number = 0;
     std::string file;
     Outcome outcome;
-    std::string how() const { return method + (simplify ? " with --simplify" : ""); }
+    std::string how() const {
+        return method + (simplify ? " with --simplify" : "") +
+               (lengthFirst ? " with " + std::string(lengthFirstTurns) : "");
+    }
 };
 
 // A solution checked here, and where it comes from.
@@ -253,9 +260,13 @@ void Run::settleTruth() {
 }
 
 bool Run::runAndRead(KelvaneRun& r) {
-    r.file = dir + "/" + name + "-" + r.method + (r.simplify ? "-simplify" : "") + ".eq";
+    r.file = dir + "/" + name + "-" + r.method + (r.simplify ? "-simplify" : "") +
+             (r.lengthFirst ? "-length-first" : "") + ".eq";
     writeFile(r.file, Gen::render(current->problem, r.method, r.number));
-    std::vector<std::string> argv = {settings.kelvane, "--nobanner"};
+    std::vector<std::string> argv;
+    if (r.lengthFirst)
+        argv = {"/usr/bin/env", lengthFirstTurns};
+    argv.insert(argv.end(), {settings.kelvane, "--nobanner"});
     if (r.simplify)
         argv.push_back("--simplify");
     argv.push_back(r.file);
@@ -328,8 +339,8 @@ void Run::judge(const KelvaneRun& r) {
     } else if (s == 10) {
         std::optional<unsigned long> length = lastBound(r, current->problem);
         if (!length) {
-            fail(r.how() + " says no solution within bounds, but its number bounds no length", r.file,
-                 &r.outcome);
+            fail(r.how() + " says no solution within bounds, but its number bounds no length",
+                 r.file, &r.outcome);
             return;
         }
         unsigned long bound = *length;
@@ -377,6 +388,12 @@ void Run::problem(size_t index, const Gen::Generated& g) {
                 r.number = searchSteps;
             if (runAndRead(r))
                 runs.push_back(r);
+            if (r.meaning == "Iterations" && !simplify) {
+                KelvaneRun turns = r;
+                turns.lengthFirst = true;
+                if (runAndRead(turns))
+                    runs.push_back(turns);
+            }
         }
     }
     if (convert()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,3 +85,43 @@ TEST(CommandLine, ChoosesTheSatLibraryByName) {
 }
 
 } // namespace
+
+// The turns of the SAT methods' length-first search come from the environment, for tests; a
+// malformed value is an error, not a silent default.
+TEST(CommandLine, ReadsTheSearchTurnsFromTheEnvironment) {
+    struct Case {
+        const char* text; // nullptr: unset
+        bool accepted;
+        std::optional<Sat::SearchTurns> turns;
+    };
+    const Case cases[] = {
+        {nullptr, true, std::nullopt},
+        {"", true, std::nullopt},
+        {"0,0,1000000000", true, Sat::SearchTurns{0, 0, 1000000000}},
+        {"-1,5,7", true, Sat::SearchTurns{-1, 5, 7}},
+        {"1,2", false, std::nullopt},
+        {"1,2,3,4", false, std::nullopt},
+        {"1,,3", false, std::nullopt},
+        {"a,b,c", false, std::nullopt},
+        {"1,2,3x", false, std::nullopt},
+        {"1,2,99999999999999999999", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        if (c.text)
+            setenv("KELVANE_SAT_TURNS", c.text, 1);
+        else
+            unsetenv("KELVANE_SAT_TURNS");
+        CommandLine v;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readEnvironment(v), c.accepted);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), c.accepted);
+        ASSERT_EQ(v.satTurns.has_value(), c.turns.has_value());
+        if (c.turns) {
+            EXPECT_EQ(v.satTurns->alone, c.turns->alone);
+            EXPECT_EQ(v.satTurns->wholeTurn, c.turns->wholeTurn);
+            EXPECT_EQ(v.satTurns->lengthTurn, c.turns->lengthTurn);
+        }
+    }
+    unsetenv("KELVANE_SAT_TURNS");
+}
