@@ -177,15 +177,22 @@ inline bool holds(const LengthConstraint& lc, const std::function<long(char)>& l
     return false;
 }
 
-inline bool solves(const Problem& problem, const Values& values) {
+// Whether the values solve every equation, each side written out by render, and meet every
+// constraint.
+inline bool solvesAsWritten(const Problem& problem, const Values& values,
+                            std::string (*render)(const std::string&, const Values&)) {
     for (const auto& equation : problem.equations)
-        if (substitute(equation.first, values) != substitute(equation.second, values))
+        if (render(equation.first, values) != render(equation.second, values))
             return false;
     auto length = [&](char v) { return static_cast<long>(values[v].size()); };
     for (const auto& lc : problem.constraints)
         if (!holds(lc, length))
             return false;
     return true;
+}
+
+inline bool solves(const Problem& problem, const Values& values) {
+    return solvesAsWritten(problem, values, substitute);
 }
 
 // Why a solver's substitution fails the problem, or nothing if it solves it. Keys that are no
@@ -225,14 +232,7 @@ inline std::string spell(const std::string& side, const Values& values) {
 }
 
 inline bool solvesText(const Problem& problem, const Values& values) {
-    for (const auto& e : problem.equations)
-        if (spell(e.first, values) != spell(e.second, values))
-            return false;
-    auto length = [&](char v) { return static_cast<long>(values[v].size()); };
-    for (const auto& lc : problem.constraints)
-        if (!holds(lc, length))
-            return false;
-    return true;
+    return solvesAsWritten(problem, values, spell);
 }
 
 // Whether words of at most maxLength letters each, over the problem's terminals, solve it.
