@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -75,6 +76,9 @@ class Parser {
 
 // The decimal value of a digit run, modulo 2^32, read as a signed 32-bit number.
 int32_t narrowNumber(const std::string& digits);
+
+// The value of a sign and a digit run, exactly, when it is a signed 64-bit number.
+std::optional<int64_t> exactNumber(bool negative, const std::string& digits);
 
 } // namespace Words
 
