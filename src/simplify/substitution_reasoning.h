@@ -13,6 +13,8 @@
 // as the end of a pass.
 
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "simplify/simplifier.h"
@@ -76,22 +78,44 @@ template <class S> class SubstitutionReasoning {
     // One substitution pass over all equations; sets newDefinition when a rewritten equation has
     // a single variable on a side. Stopped leaves every equation not eliminated so far, the one
     // at hand included, as it is.
+    //
+    // The definitions are applied to an equation in the map's order, each once; only those whose
+    // variable occurs in it are visited, so a pass costs the size of the equations and of what is
+    // substituted into them, not the number of equations times the number of definitions.
     Pass substitute(Options& problem, const Substitution& s, size_t limit, bool& newDefinition) {
         std::vector<Equation> kept;
+        kept.reserve(problem.equations.size());
+        std::set<IEntry*> pending; // variables of e with a definition, after the one applied last
+        auto collect = [&](const Word& w, IEntry* after) {
+            for (IEntry* symbol : w)
+                if (symbol->isVariable() &&
+                    (after == nullptr || std::less<IEntry*>()(after, symbol)) &&
+                    s.count(symbol) != 0)
+                    pending.insert(symbol);
+        };
         for (size_t i = 0; i < problem.equations.size(); ++i) {
             Equation& e = problem.equations[i];
             bool eliminated = false;
-            for (const auto& [var, word] : s) {
+            pending.clear();
+            collect(e.lhs, nullptr);
+            collect(e.rhs, nullptr);
+            while (!pending.empty()) {
+                IEntry* var = *pending.begin();
+                pending.erase(pending.begin());
+                const Word& word = s.find(var)->second;
+                // Sides stay within the limit, so only a definition that occurs can pass it.
                 if (substitutedLength(e.lhs, var, word) > limit ||
                     substitutedLength(e.rhs, var, word) > limit) {
-                    kept.insert(kept.end(), problem.equations.begin() + i, problem.equations.end());
+                    for (size_t j = i; j < problem.equations.size(); ++j)
+                        kept.push_back(std::move(problem.equations[j]));
                     problem.equations = std::move(kept);
                     return Pass::Stopped;
                 }
                 bool changed = e.rhs.substitudeVariable(var, word);
                 changed = e.lhs.substitudeVariable(var, word) || changed;
-                if (!changed)
+                if (!changed) // the reducers removed its occurrences
                     continue;
+                collect(word, var);
                 if (e.lhs == e.rhs) {
                     eliminated = true; // and stays so whatever is substituted next
                     break;
@@ -108,7 +132,7 @@ template <class S> class SubstitutionReasoning {
                     newDefinition = true;
             }
             if (!eliminated)
-                kept.push_back(e);
+                kept.push_back(std::move(e));
         }
         problem.equations = std::move(kept);
         return Pass::Completed;
