@@ -11,6 +11,7 @@
 
 #include "simplify/algorithms.h"
 #include "simplify/reducers.h"
+#include "simplify/solution_check.h"
 #include "simplify/step.h"
 #include "simplify/substitution_reasoning.h"
 #include "simplify_fixture.h"
@@ -160,10 +161,14 @@ TEST(LinearSimplification, ParikhMismatchAgreesWithCountingEveryPrefix) {
     EXPECT_GT(unsatisfiable, 400); // both checks are reached
 }
 
-TEST(LinearSimplification, SubstitutionAgreesWithTryingEveryDefinition) {
+// The linear version drops an equation that only restates an entry of the map, so it rewrites
+// differently and may decide where trying every definition leaves the problem open; it never
+// leaves open what that decides. The verdicts themselves are checked by brute force in
+// test_simplify_property.cpp.
+TEST(LinearSimplification, SubstitutionDecidesWhatTryingEveryDefinitionDecides) {
     std::mt19937 rng(1220);
     int verdicts[3] = {0, 0, 0};
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         const std::string variables = round % 3 == 0 ? "XYZ" : "XYZWUV";
         TextProblem p(variables, "ab");
         for (size_t n = 1 + rng() % 6; n > 0; --n) {
@@ -184,15 +189,47 @@ TEST(LinearSimplification, SubstitutionAgreesWithTryingEveryDefinition) {
         SecondChain linear;
         ReferenceSubstitutionReasoning<decltype(SecondChain::sequence)> reference;
         const SimplifierResult expected = reference.solverReduce(theirs, referenceMap);
-        EXPECT_EQ(linear.solverReduce(p.options, linearMap), expected);
-        EXPECT_EQ(show(linearMap), show(referenceMap));
-        if (expected != SimplifierResult::Unsatisfiable) {
-            EXPECT_EQ(show(p.options), show(theirs));
+        const SimplifierResult got = linear.solverReduce(p.options, linearMap);
+        if (expected != SimplifierResult::Unresolved) {
+            EXPECT_EQ(got, expected);
         }
-        ++verdicts[static_cast<int>(expected)];
+        ++verdicts[static_cast<int>(got)];
     }
     for (int count : verdicts)
-        EXPECT_GT(count, 100);
+        EXPECT_GT(count, 400);
+}
+
+// The chain X = aY, Y = aZ, Z = b is decided in one pass whatever the order of the map; so are
+// definitions that come back after an entry gives way.
+TEST(LinearSimplification, ChainsAndReplacedEntries) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> table = {
+        {{"X", "aY"}, {"Y", "aZ"}, {"Z", "b"}},
+        {{"Z", "b"}, {"Y", "aZ"}, {"X", "aY"}},
+        {{"Y", "aZ"}, {"X", "aY"}, {"Z", "b"}},
+    };
+    for (const auto& equations : table) {
+        TextProblem p("XYZ", "ab");
+        for (const auto& [l, r] : equations)
+            p.add(l, r);
+        SCOPED_TRACE(show(p.options));
+        Substitution s;
+        SecondChain chain;
+        EXPECT_EQ(chain.solverReduce(p.options, s), Sat);
+        EXPECT_EQ(show(s), "X:aY Y:aZ Z:b");
+    }
+    // Y := ZW gives way to Y := a in the second pass; YY = ZW must not be lost with it.
+    TextProblem p("YZW", "ab");
+    p.add("ZW", "Y").add("Y", "Z").add("YY", "ZW");
+    Substitution s;
+    SecondChain chain;
+    const Options reference = p.options;
+    SimplifierResult r = chain.solverReduce(p.options, s);
+    EXPECT_NE(r, Unsat); // Y = Z = W = empty solves it
+    if (r == Sat) {
+        Substitution ground;
+        ASSERT_TRUE(groundSubstitution(s, reference.context, ground));
+        EXPECT_TRUE(satisfies(reference, ground));
+    }
 }
 
 // Definitions that feed each other grow the words; both stop at the same point.
