@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "smtlib/evaluate.h"
 #include "smtlib/literals.h"
 
 namespace Words {
@@ -345,6 +346,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         allOf(Sort::Int);
         if (!store[args[1]].ground)
             throw ScriptError::outside(where, fname + " by a term that is not constant");
+        if (Evaluator(store, Model()).integer(args[1]) == 0)
+            throw ScriptError::outside(where, "division by zero");
         return store.apply(op, Sort::Int, where, args, count);
     case Op::Abs:
         exactly(1);
