@@ -246,8 +246,14 @@ TEST(NielsenRandom, QuadraticSystemsAgreeWithBruteForce) {
     checkAgainstBruteForce(true, 11, 1500);
 }
 
-TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForce) {
-    checkAgainstBruteForce(false, 12, 1000);
+// In two parts of 500 searched problems each, on seeds of their own, so that they run side by
+// side.
+TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForcePart1) {
+    checkAgainstBruteForce(false, 12, 500);
+}
+
+TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForcePart2) {
+    checkAgainstBruteForce(false, 13, 500);
 }
 
 // Two problems over disjoint variables, one on X and Y, one on Z and W renamed from it; a
