@@ -133,6 +133,10 @@ void Search::push(std::unique_ptr<Node> node) {
 void Search::start() {
     started = true;
     const uint32_t n = problem.variables;
+    if (n > mostVariables) {
+        final = Outcome::Unknown;
+        return;
+    }
     std::vector<Lia::Row> rows = problem.constraints;
     for (auto& row : rows)
         row.coefficients.resize(n, 0);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "simplify/algorithms.h"
@@ -103,11 +104,8 @@ SimplifierResult ConstSequenceMismatch::solverReduce(Equation& eq, Substitution&
 SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&) {
     if (eq.lhs.empty() || eq.rhs.empty() || eq.ctx == nullptr)
         return SimplifierResult::Unresolved;
-    std::vector<ParikhImage> leftPrefix, leftSuffix, rightPrefix, rightSuffix;
-    calculateParikhMatrices(eq.lhs, leftPrefix, leftSuffix);
-    calculateParikhMatrices(eq.rhs, rightPrefix, rightSuffix);
-    const ParikhImage& left = leftPrefix.back();
-    const ParikhImage& right = rightPrefix.back();
+    const ParikhImage left = calculateParikh(eq.lhs);
+    const ParikhImage right = calculateParikh(eq.rhs);
     auto difference = [&](IEntry* x) { return countOf(left, x) - countOf(right, x); };
 
     const auto& variables = eq.ctx->getVariableAlphabet();
@@ -129,17 +127,25 @@ SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&)
             return SimplifierResult::Unsatisfiable;
     }
 
+    // Both prefixes grow in step, with the differences of their counts kept up to date and the
+    // symbols whose counts differ counted by kind: linear in the sides, however large the
+    // alphabets.
     const size_t n = std::min(eq.lhs.characters(), eq.rhs.characters());
-    for (size_t k = 2; k <= n; ++k) {
-        const ParikhImage& l = leftPrefix[k - 1];
-        const ParikhImage& r = rightPrefix[k - 1];
-        bool sameVariables = std::all_of(variables.begin(), variables.end(),
-                                         [&](IEntry* v) { return countOf(l, v) == countOf(r, v); });
-        if (!sameVariables)
-            continue;
-        for (IEntry* t : terminals)
-            if (countOf(l, t) != countOf(r, t))
-                return SimplifierResult::Unsatisfiable;
+    std::unordered_map<IEntry*, int64_t> surplus;
+    int64_t variablesApart = 0;
+    int64_t terminalsApart = 0;
+    auto count = [&](IEntry* x, int64_t by) {
+        int64_t& d = surplus[x];
+        const bool wasApart = d != 0;
+        d += by;
+        if (wasApart != (d != 0))
+            (x->isVariable() ? variablesApart : terminalsApart) += d != 0 ? 1 : -1;
+    };
+    for (size_t k = 1; k <= n; ++k) {
+        count(eq.lhs[k - 1], 1);
+        count(eq.rhs[k - 1], -1);
+        if (k >= 2 && variablesApart == 0 && terminalsApart != 0)
+            return SimplifierResult::Unsatisfiable;
     }
     return SimplifierResult::Unresolved;
 }
