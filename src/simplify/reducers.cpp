@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "simplify/algorithms.h"
@@ -100,51 +99,49 @@ SimplifierResult ConstSequenceMismatch::solverReduce(Equation& eq, Substitution&
 // Prefixes: the first k symbols of both words with the same variable counts have the same number
 // of terminals too, so they stand for words of equal length, both prefixes of one word: equal
 // words, so their terminal counts must agree.
-// Counts are exact 64-bit values; the division guards against 0 and -1.
+// Counts are exact 64-bit values; the division guards against 0 and -1. A symbol that occurs in
+// neither word has d = 0 everywhere, so only the symbols of the equation are counted, and the
+// prefixes are compared through the number of symbols whose counts differ, one symbol at a time.
 SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&) {
     if (eq.lhs.empty() || eq.rhs.empty() || eq.ctx == nullptr)
         return SimplifierResult::Unresolved;
-    const ParikhImage left = calculateParikh(eq.lhs);
-    const ParikhImage right = calculateParikh(eq.rhs);
-    auto difference = [&](IEntry* x) { return countOf(left, x) - countOf(right, x); };
-
     const auto& variables = eq.ctx->getVariableAlphabet();
-    const auto& terminals = eq.ctx->getTerminalAlphabet();
+    IEntry* lastVariable = variables.empty() ? nullptr : variables.back();
 
+    ParikhImage difference = calculateParikh(eq.lhs);
+    for (IEntry* symbol : eq.rhs)
+        --difference[symbol];
     bool onlyLastDiffers = true;
-    for (size_t i = 0; i + 1 < variables.size(); ++i) {
-        if (difference(variables[i]) != 0) {
-            onlyLastDiffers = false;
-            break;
+    int64_t q = 0;
+    int64_t sum = 0;
+    for (const auto& [symbol, d] : difference) {
+        if (symbol->isVariable()) {
+            if (symbol == lastVariable)
+                q = d;
+            else if (d != 0)
+                onlyLastDiffers = false;
+        } else {
+            sum += d;
         }
     }
-    if (onlyLastDiffers) {
-        const int64_t q = variables.empty() ? 0 : difference(variables.back());
-        int64_t sum = 0;
-        for (IEntry* t : terminals)
-            sum += difference(t);
-        if (q != 0 && q != -1 && sum % q != 0)
-            return SimplifierResult::Unsatisfiable;
-    }
+    if (onlyLastDiffers && q != 0 && q != -1 && sum % q != 0)
+        return SimplifierResult::Unsatisfiable;
 
-    // Both prefixes grow in step, with the differences of their counts kept up to date and the
-    // symbols whose counts differ counted by kind: linear in the sides, however large the
-    // alphabets.
-    const size_t n = std::min(eq.lhs.characters(), eq.rhs.characters());
-    std::unordered_map<IEntry*, int64_t> surplus;
-    int64_t variablesApart = 0;
-    int64_t terminalsApart = 0;
-    auto count = [&](IEntry* x, int64_t by) {
-        int64_t& d = surplus[x];
-        const bool wasApart = d != 0;
+    ParikhImage prefix; // left count minus right count over the first k symbols
+    size_t differingVariables = 0;
+    size_t differingTerminals = 0;
+    auto count = [&](IEntry* symbol, int64_t by) {
+        int64_t& d = prefix[symbol];
+        size_t& differing = symbol->isVariable() ? differingVariables : differingTerminals;
+        differing -= d != 0;
         d += by;
-        if (wasApart != (d != 0))
-            (x->isVariable() ? variablesApart : terminalsApart) += d != 0 ? 1 : -1;
+        differing += d != 0;
     };
+    const size_t n = std::min(eq.lhs.characters(), eq.rhs.characters());
     for (size_t k = 1; k <= n; ++k) {
         count(eq.lhs[k - 1], 1);
         count(eq.rhs[k - 1], -1);
-        if (k >= 2 && variablesApart == 0 && terminalsApart != 0)
+        if (k >= 2 && differingVariables == 0 && differingTerminals != 0)
             return SimplifierResult::Unsatisfiable;
     }
     return SimplifierResult::Unresolved;
