@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes huge SMT-LIB scripts and problem files and measures kelvane on each under a CPU limit:
-wall time against the limit plus one second, and peak memory (resident set) against 1 GB. The
+CPU time against the limit plus one second (wall time too, which load on the machine stretches),
+and peak memory (resident set) against 1 GB. The
 reading and translating steps are under the limits like the solving, so every input must end in
 time, however far it got.
 
@@ -65,7 +66,6 @@ def long_literal(n):
 
 
 def deep_concat(n):
-    term = '"a"'
     term = "(str.++ x " * n + '"a"' + ")" * n
     return f'(declare-const x String)\n(assert (= {term} (str.++ "a" x)))\n(check-sat)\n'
 
@@ -108,7 +108,8 @@ INPUTS = {
 
 
 def measure(kelvane, path, limit):
-    """(wall seconds, peak resident MB, exit status, first output line) of one run."""
+    """(wall seconds, CPU seconds, peak resident MB, exit status, first output line) of one
+    run."""
     start = time.monotonic()
     proc = subprocess.Popen(
         [kelvane, "-n", "-C", str(limit), path],
@@ -119,8 +120,9 @@ def measure(kelvane, path, limit):
     wall = time.monotonic() - start
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
     peak = usage.ru_maxrss / 1024.0  # the largest of the children so far
+    cpu = usage.ru_utime + usage.ru_stime
     lines = out.decode(errors="replace").splitlines()
-    return wall, peak, proc.returncode, (lines[0] if lines else "")[:40]
+    return wall, cpu, peak, proc.returncode, (lines[0] if lines else "-")[:40]
 
 
 def main():
@@ -133,7 +135,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     failed = False
-    print(f"{'input':22} {'MB in':>7} {'wall s':>7} {'peak MB':>8} status  answer")
+    print(f"{'input':22} {'MB in':>7} {'wall s':>7} {'CPU s':>7} {'peak MB':>8} status  answer")
     for name, (make, suffix) in INPUTS.items():
         if args.only and name not in args.only:
             continue
@@ -147,18 +149,18 @@ def main():
             capture_output=True,
             text=True,
         )
-        wall, peak, status, answer = result.stdout.strip().split("\t")
-        wall, peak = float(wall), float(peak)
-        ok = wall <= args.limit + 1 and peak < 1024 and int(status) >= 0
+        wall, cpu, peak, status, answer = result.stdout.strip().split("\t")
+        wall, cpu, peak = float(wall), float(cpu), float(peak)
+        ok = cpu <= args.limit + 1 and peak < 1024 and int(status) >= 0
         failed |= not ok
         flag = "" if ok else "  <-- over"
-        print(f"{name:22} {size:7.1f} {wall:7.2f} {peak:8.0f} {status:>6}  {answer}{flag}")
+        print(f"{name:22} {size:7.1f} {wall:7.2f} {cpu:7.2f} {peak:8.0f} {status:>6}  {answer}{flag}")
     sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 5 and sys.argv[1] == "--measure-one":
-        wall, peak, status, answer = measure(sys.argv[2], sys.argv[3], int(sys.argv[4]))
-        print(f"{wall:.2f}\t{peak:.0f}\t{status}\t{answer}")
+        wall, cpu, peak, status, answer = measure(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        print(f"{wall:.2f}\t{cpu:.2f}\t{peak:.0f}\t{status}\t{answer}")
     else:
         main()
