@@ -94,7 +94,7 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 namespace Solvers {
 
-std::unique_ptr<Solver> makeNielsen(uint64_t bound) {
+std::unique_ptr<Solver> makeNielsen(uint64_t bound, const Settings&) {
     return std::make_unique<Nielsen::Solver>(bound);
 }
 

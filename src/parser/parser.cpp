@@ -83,12 +83,12 @@ void Parser::unexpected() {
     throw ParserException();
 }
 
-std::unique_ptr<Solvers::Solver> Parser::Parse(Options& options, std::ostream& out) {
+std::optional<Solvers::Clause> Parser::Parse(Options& options, std::ostream& out) {
     this->options = &options;
     this->out = &out;
     try {
         if (!parseVariablesDecl())
-            return nullptr;
+            return std::nullopt;
         parseTerminalsDecl();
         while (parseEquation()) {
         }
@@ -97,7 +97,7 @@ std::unique_ptr<Solvers::Solver> Parser::Parse(Options& options, std::ostream& o
         return parseSolver();
     } catch (ParserException&) {
         error = true;
-        return nullptr;
+        return std::nullopt;
     }
 }
 
@@ -222,28 +222,28 @@ IEntry* Parser::parseVarLength() {
     return nullptr;
 }
 
-std::unique_ptr<Solvers::Solver> Parser::parseSolver() {
+std::optional<Solvers::Clause> Parser::parseSolver() {
     const Solvers::Method* method = tryacceptMethod();
     if (!method)
-        return nullptr;
+        return std::nullopt;
     std::string digits;
     accept(LeftParen);
     accept(Number, digits);
     accept(RightParen);
     // Narrowed to 32 bits, then widened with sign.
     auto bound = static_cast<uint64_t>(static_cast<int64_t>(narrowNumber(digits)));
-    return method->make(bound);
+    return Solvers::Clause{method->keyword, bound};
 }
 
-std::unique_ptr<Solvers::Solver> Parser::ParseSolverClause(const std::string& clause,
-                                                           std::string& problem) {
+std::optional<Solvers::Clause> Parser::ParseSolverClause(const std::string& clause,
+                                                        std::string& problem) {
     // Characters outside the clause's tokens would be echoed by the scanner.
     for (char c : clause) {
         const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '(' ||
                              c == ')' || c == ' ' || c == '\t';
         if (!allowed) {
             problem = "malformed solver clause";
-            return nullptr;
+            return std::nullopt;
         }
     }
     std::istringstream in(clause);
@@ -253,17 +253,17 @@ std::unique_ptr<Solvers::Solver> Parser::ParseSolverClause(const std::string& cl
     if (parser->token == Identifier || parser->token == Keyword) {
         if (!Solvers::findMethod(parser->text)) {
             problem = "unknown method '" + parser->text + "'";
-            return nullptr;
+            return std::nullopt;
         }
     }
     try {
-        std::unique_ptr<Solvers::Solver> solver = parser->parseSolver();
+        std::optional<Solvers::Clause> solver = parser->parseSolver();
         if (solver && parser->token == EndOfInput)
             return solver;
     } catch (ParserException&) {
     }
     problem = "malformed solver clause";
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace Words

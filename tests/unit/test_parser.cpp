@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,7 +27,9 @@ struct Parsed {
         std::ostringstream msgs;
         try {
             auto parser = Parser::Create(in);
-            solver = parser->Parse(options, msgs);
+            clause = parser->Parse(options, msgs);
+            if (clause)
+                solver = Solvers::makeSolver(*clause, Solvers::Settings());
         } catch (...) {
             messages = msgs.str();
             echoed = out.text();
@@ -37,6 +40,7 @@ struct Parsed {
     }
 
     Options options;
+    std::optional<Solvers::Clause> clause;
     std::unique_ptr<Solvers::Solver> solver;
     std::string messages; // what the parser wrote to its message stream
     std::string echoed;   // what the scanner wrote to standard output
@@ -76,7 +80,7 @@ StoredConstraint stored(const std::shared_ptr<Constraints::Constraint>& c) {
 bool madeBy(const char* keyword, const std::unique_ptr<Solvers::Solver>& solver) {
     if (!solver)
         return false;
-    auto reference = Solvers::makeSolver(keyword, 0);
+    auto reference = Solvers::makeSolver(keyword, 0, Solvers::Settings());
     const Solvers::Solver& made = *solver;
     const Solvers::Solver& expected = *reference;
     return typeid(made) == typeid(expected);
