@@ -1,11 +1,13 @@
 // The rewriting before the Nielsen search: block variables written as one, and commutation
-// equations replaced by powers of a known primitive root. A table of cases with traps where a
+// equations replaced by powers of a known primitive root; and blocks of several symbols that
+// are powers in the length abstraction. A table of cases with traps where a
 // careless rule would claim that a solvable system has no solution (a part that may be empty,
 // roots that are conjugate but not equal, a common root of another length), and random systems
 // of those shapes against brute force, each searched with and without the rewriting.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -135,7 +137,33 @@ TEST(NielsenRewrite, DecidesCommutationInBlocks) {
          Verdict::Unsat,
          true,
          3},
+        {"powers of a root carried through two commutations",
+         {"XYWV",
+          "ab",
+          {{"XY", "YX"}, {"Xab", "abX"}, {"YaW", "aWY"}, {"W", "VV"}},
+          {atLeast('X', 1), atLeast('Y', 1)}},
+         Verdict::Unsat,
+         true,
+         3},
+        {"a block that is a power but not one variable",
+         {"XYZ",
+          "ab",
+          {{"YXab", "abYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::GEq, 1),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::LEq, 1)}},
+         Verdict::Unsat,
+         false,
+         4},
         // Traps.
+        {"a block that is a power of even length",
+         {"XYZ",
+          "ab",
+          {{"YXab", "abYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::GEq, 2),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::LEq, 2), atLeast('Z', 1)}},
+         Verdict::Sat,
+         false,
+         4},
         {"the block may be empty",
          {"FCIG", "ab", {{"FCIbG", "IbGFC"}, {"FCa", "aFC"}}, {}},
          Verdict::Sat,
@@ -206,8 +234,8 @@ unsigned seed(unsigned base) {
 }
 
 // A system of commuting parts over X, Y, Z: P Q = Q P, the root equation P w = w P for a part
-// (often), now and then a second root equation or another equation, and length constraints that
-// often, not always, make the part non-empty.
+// or a rotation of it (often), now and then a second root equation or another equation, and length
+// constraints that often, not always, make the part non-empty.
 Problem commutingProblem(std::mt19937& engine) {
     auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); };
     auto letters = [&](int most) {
@@ -226,7 +254,11 @@ Problem commutingProblem(std::mt19937& engine) {
     const std::string& rooted = below(2) == 0 ? first : second;
     if (below(10) < 8) {
         const std::string w = letters(4);
-        p.equations.push_back({rooted + w, w + rooted});
+        // Now and then a rotation of the part: a power that is not the part itself.
+        std::string power = rooted;
+        if (power.size() > 1 && below(10) < 3)
+            std::rotate(power.begin(), power.begin() + 1, power.end());
+        p.equations.push_back({power + w, w + power});
     }
     if (below(10) < 3) {
         const std::string w = letters(3);
