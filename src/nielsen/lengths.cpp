@@ -81,17 +81,34 @@ std::vector<BlockPower> blockPowers(const System& system) {
     std::vector<BlockPower> found;
     for (const auto& e : system.equations)
         for (const auto& [a, b] : {std::pair(&e.lhs, &e.rhs), std::pair(&e.rhs, &e.lhs)}) {
-            // P w = w P with w the letters after a's last variable.
+            // P u = v P with u the letters after a's last variable, v as many letters.
             const auto last = std::find_if(a->rbegin(), a->rend(), isVariable);
             if (last == a->rend())
                 continue;
             const Side p(a->begin(), last.base());
-            const Side w(last.base(), a->end());
-            if (p.size() < 2 || w.empty() || b->size() != a->size() ||
-                !std::equal(w.begin(), w.end(), b->begin()) ||
-                !std::equal(p.begin(), p.end(), b->begin() + static_cast<std::ptrdiff_t>(w.size())))
+            const Side u(last.base(), a->end());
+            const auto split = b->begin() + static_cast<std::ptrdiff_t>(u.size());
+            if (u.empty() || b->size() != a->size() || !std::equal(p.begin(), p.end(), split))
                 continue;
-            found.push_back({p, primitiveRoot(w)});
+            const Side v(b->begin(), split);
+            if (u == v) {
+                if (p.size() > 1) // one variable: see powerRoots
+                    found.push_back({p, primitiveRoot(u), {}});
+                break;
+            }
+            // With u primitive, v is one rotation of it at most: u = s t, v = t s.
+            if (primitiveRoot(u) != u || !lettersOnly(v))
+                break;
+            for (size_t d = 1; d < u.size(); ++d) {
+                Side rotated(u.begin() + static_cast<std::ptrdiff_t>(d), u.end());
+                rotated.insert(rotated.end(), u.begin(),
+                               u.begin() + static_cast<std::ptrdiff_t>(d));
+                if (rotated == v) {
+                    found.push_back(
+                        {p, u, Side(u.begin() + static_cast<std::ptrdiff_t>(d), u.end())});
+                    break;
+                }
+            }
             break;
         }
     return found;
@@ -211,6 +228,8 @@ Balance::Balance(const System& system, uint32_t letters)
             }
             for (Symbol s : blocks[j].root)
                 sum[exponent] -= kindOfLetter[static_cast<size_t>(s)] == k;
+            for (Symbol s : blocks[j].offset)
+                constant -= kindOfLetter[static_cast<size_t>(s)] == k;
             std::vector<Lia::AffineTerm> terms;
             for (const auto& [dim, c] : sum)
                 if (c != 0)
@@ -289,8 +308,9 @@ bool Balance::holds(const std::vector<int64_t>& lengths, const std::vector<int64
         for (Symbol s : blocks[j].side)
             if (__builtin_add_overflow(total, isVariable(s) ? lengths[variableOf(s)] : 1, &total))
                 return false;
+        total -= static_cast<int64_t>(blocks[j].offset.size());
         const auto rootSize = static_cast<int64_t>(blocks[j].root.size());
-        if (total % rootSize != 0)
+        if (total < 0 || total % rootSize != 0)
             return false;
         point[hiddenDims + n - blocks.size() + j] = total / rootSize;
     }

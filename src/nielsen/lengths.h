@@ -9,8 +9,10 @@
 // then x Q = Q x makes Q a power of that root too unless x is empty, so a letter of Q outside the
 // root forces |x| = 0. The same holds for a block: P w = w P with P a side of several symbols
 // makes P's word a power of w's primitive root, so P's counts, summed over its symbols, are a
-// multiple of the root's. Everything here is implied by the system, so intersecting it never
-// loses a solution.
+// multiple of the root's. And conjugates: P u = v P with u = s t primitive and v = t s makes P's
+// word (t s)^k t for some k >= 0 (the solutions of x u = v x are exactly these, and u primitive
+// leaves one such split), so its counts are k times u's plus t's. Everything here is implied by
+// the system, so intersecting it never loses a solution.
 
 #include <cstdint>
 #include <vector>
@@ -21,11 +23,13 @@
 namespace Words {
 namespace Nielsen {
 
-// A side P of several symbols with an equation P w = w P (w letters) of the system, and the
-// primitive root of w, of which P's word is a power.
+// A side P with an equation P u = v P (u, v letters) of the system: P's word is root^k offset
+// for some k >= 0. Either u = v, P has several symbols, root is u's primitive root and offset
+// empty; or u = s t is primitive, v = t s, root is u and offset t.
 struct BlockPower {
     Side side;
     Side root;
+    Side offset;
 };
 std::vector<BlockPower> blockPowers(const System& system);
 

@@ -154,7 +154,38 @@ TEST(NielsenRewrite, DecidesCommutationInBlocks) {
          Verdict::Unsat,
          false,
          4},
+        {"a conjugate of odd length",
+         {"XY",
+          "ab",
+          {{"Xab", "baX"}, {"XYX", "YXX"}},
+          {sum({{'X', 1}, {'Y', -2}}, Cmp::GEq, 0), sum({{'X', 1}, {'Y', -2}}, Cmp::LEq, 0)}},
+         Verdict::Unsat,
+         false,
+         4},
+        {"a block conjugate and a length it cannot have",
+         {"XYZ",
+          "ab",
+          {{"YXaab", "baaYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::GEq, 0),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::LEq, 0)}},
+         Verdict::Unsat,
+         false,
+         4},
+        {"a square that would have odd length",
+         {"X", "ab", {{"XXab", "baXX"}}, {atLeast('X', 2)}},
+         Verdict::Unsat,
+         false,
+         5},
         // Traps.
+        {"a block conjugate of the length it can have",
+         {"XYZ",
+          "ab",
+          {{"YXaab", "baaYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::GEq, 1),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::LEq, 1), atLeast('Z', 2)}},
+         Verdict::Sat,
+         false,
+         0},
         {"a block that is a power of even length",
          {"XYZ",
           "ab",
@@ -233,9 +264,9 @@ unsigned seed(unsigned base) {
     return base + (shift ? static_cast<unsigned>(std::strtoul(shift, nullptr, 10)) : 0u);
 }
 
-// A system of commuting parts over X, Y, Z: P Q = Q P, the root equation P w = w P for a part
-// or a rotation of it (often), now and then a second root equation or another equation, and length
-// constraints that often, not always, make the part non-empty.
+// A system of commuting parts over X, Y, Z: P Q = Q P, the root equation P w = w P (or a
+// conjugate P w = v P) for a part or a rotation of it (often), now and then a second root equation
+// or another equation, and length constraints that often, not always, make the part non-empty.
 Problem commutingProblem(std::mt19937& engine) {
     auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); };
     auto letters = [&](int most) {
@@ -258,7 +289,14 @@ Problem commutingProblem(std::mt19937& engine) {
         std::string power = rooted;
         if (power.size() > 1 && below(10) < 3)
             std::rotate(power.begin(), power.begin() + 1, power.end());
-        p.equations.push_back({power + w, w + power});
+        // Now and then a conjugate: w rotated on the other side, and one letter of that changed.
+        std::string v = w;
+        if (below(10) < 3) {
+            std::rotate(v.begin(), v.begin() + below(static_cast<int>(v.size())), v.end());
+            if (below(10) < 3)
+                v[static_cast<size_t>(below(static_cast<int>(v.size())))] ^= 'a' ^ 'b';
+        }
+        p.equations.push_back({power + w, v + power});
     }
     if (below(10) < 3) {
         const std::string w = letters(3);
