@@ -77,6 +77,9 @@ class Parser {
 // The decimal value of a digit run, modulo 2^32, read as a signed 32-bit number.
 int32_t narrowNumber(const std::string& digits);
 
+// The value of a sign and a digit run, exactly, when it is a signed 64-bit number.
+std::optional<int64_t> exactNumber(bool negative, const std::string& digits);
+
 } // namespace Words
 
 #endif
