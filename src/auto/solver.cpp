@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -30,8 +31,12 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The systems the Nielsen search explores in its first turn; each turn doubles it.
-constexpr uint64_t firstNielsenTurn = 256;
+// The next Nielsen turn's systems, growth times the last, saturating.
+uint64_t grown(uint64_t budget, uint64_t growth) {
+    return budget > std::numeric_limits<uint64_t>::max() / growth
+               ? std::numeric_limits<uint64_t>::max()
+               : budget * growth;
+}
 // The last SAT iteration whose bound, its square, fits the encoding's int.
 constexpr unsigned long lastSatIteration = 46340;
 
@@ -55,6 +60,9 @@ Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
 
 Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     Solvers::Timing::Timer overall(timings, "Overall Solving Time");
+    const std::string changed = Solvers::describe(settings);
+    if (diagnostics && !changed.empty())
+        relay.pushMessage("Auto: settings " + changed);
     const Options reference = problem;
     auto accept = [&](Substitution& found) {
         if (!satisfies(reference, found))
@@ -86,7 +94,11 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     bool satActive = true;
     double nielsenSeconds = 0;
     double satSeconds = 0;
-    uint64_t nielsenBudget = firstNielsenTurn;
+    uint64_t nielsenBudget = settings.nielsenFirstTurn;
+    // The Nielsen method is behind its share while its seconds, over the SAT method's, are at
+    // most share / (100 - share).
+    const double nielsenWeight = static_cast<double>(100 - settings.nielsenShare);
+    const double satWeight = static_cast<double>(settings.nielsenShare);
     unsigned long satIteration = 0;
     Solvers::QuietRelay quiet;
     auto report = [&](const std::string& line) {
@@ -97,7 +109,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     for (uint64_t turn = 0; turns == 0 || turn < turns; ++turn) {
         if (!nielsenActive && !satActive)
             break;
-        if (nielsenActive && (!satActive || nielsenSeconds <= satSeconds)) {
+        if (nielsenActive &&
+            (!satActive || nielsenSeconds * nielsenWeight <= satSeconds * satWeight)) {
             const double start = cpuSeconds();
             Nielsen::Outcome outcome;
             try {
@@ -109,7 +122,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             }
             nielsenSeconds += cpuSeconds() - start;
             report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems");
-            nielsenBudget *= 2;
+            nielsenBudget = grown(nielsenBudget, settings.nielsenGrowth);
             switch (outcome) {
             case Nielsen::Outcome::Sat: {
                 Substitution found = Nielsen::toSubstitution(translation, search.solution());
@@ -138,10 +151,11 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
 
         ++satIteration;
         const double start = cpuSeconds();
-        Sat::Solver<true> sat(satIteration, satIteration);
+        Sat::Solver<true> sat(satIteration, settings, satIteration);
         const Result result = sat.Solve(problem, quiet);
         satSeconds += cpuSeconds() - start;
-        report("SAT iteration " + std::to_string(satIteration));
+        report("SAT iteration " + std::to_string(satIteration) + " with " +
+               Sat::nameOf(settings.satLibrary));
         if (result == Result::HasSolution) {
             Keeper keeper;
             sat.getResults(keeper);
@@ -170,8 +184,8 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 namespace Solvers {
 
-std::unique_ptr<Solver> makeAuto(uint64_t turns) {
-    return std::make_unique<Auto::Solver>(turns);
+std::unique_ptr<Solver> makeAuto(uint64_t turns, const Settings& settings) {
+    return std::make_unique<Auto::Solver>(turns, settings);
 }
 
 } // namespace Solvers

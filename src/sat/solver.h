@@ -8,32 +8,23 @@
 
 #include "sat/encoding.h"
 #include "sat/satlib.h"
+#include "solvers/settings.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
 namespace Words {
 namespace Sat {
 
-// What both SAT methods offer beyond the solver interface: the choice of the SAT library and of
-// how each iteration's search shares its work with the length-first search.
-class Method : public Solvers::Solver {
-  public:
-    // Before Solve; with diagnostics enabled MiniSat runs whatever was chosen (libraryInUse).
-    void useLibrary(Library chosen) { library = chosen; }
-    void useTurns(const SearchTurns& chosen) { turns = chosen; } // before Solve
-
-  protected:
-    Library library = defaultLibrary;
-    SearchTurns turns;
-};
-
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than
 // i * i. Solver<true> encodes the equations with the new automaton, Solver<false> with the old.
 // Every solve builds its encoding state afresh, so solves never see each other. A strategy that
-// runs the iterations one at a time starts at a later one.
-template <bool B> class Solver : public Method {
+// runs the iterations one at a time starts at a later one. The settings choose the SAT library
+// (with diagnostics enabled MiniSat runs whatever was chosen, Sat::libraryInUse) and how each
+// iteration's search shares its work with the length-first search.
+template <bool B> class Solver : public Solvers::Solver {
   public:
-    explicit Solver(unsigned long bound, unsigned long first = 1) : bound(bound), first(first) {}
+    Solver(unsigned long bound, const Solvers::Settings& settings, unsigned long first = 1)
+        : library(settings.satLibrary), turns(settings.satTurns), bound(bound), first(first) {}
 
     // Solving
     Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
@@ -52,8 +43,10 @@ template <bool B> class Solver : public Method {
     bool diagnosticsEnabled = false;
     Solvers::Timing::Keeper timings;
     std::vector<IterationStatistics> statistics; // of the last solve
-    unsigned long bound;                         // iterations; 0: the equations' symbol count
-    unsigned long first;                         // the first iteration run
+    Library library;
+    SearchTurns turns;
+    unsigned long bound; // iterations; 0: the equations' symbol count
+    unsigned long first; // the first iteration run
 };
 
 extern template class Solver<true>;

@@ -99,47 +99,50 @@ SimplifierResult ConstSequenceMismatch::solverReduce(Equation& eq, Substitution&
 // Prefixes: the first k symbols of both words with the same variable counts have the same number
 // of terminals too, so they stand for words of equal length, both prefixes of one word: equal
 // words, so their terminal counts must agree.
-// Counts are exact 64-bit values; the division guards against 0 and -1.
+// Counts are exact 64-bit values; the division guards against 0 and -1. A symbol that occurs in
+// neither word has d = 0 everywhere, so only the symbols of the equation are counted, and the
+// prefixes are compared through the number of symbols whose counts differ, one symbol at a time.
 SimplifierResult ParikhMatrixMismatch::solverReduce(Equation& eq, Substitution&) {
     if (eq.lhs.empty() || eq.rhs.empty() || eq.ctx == nullptr)
         return SimplifierResult::Unresolved;
-    std::vector<ParikhImage> leftPrefix, leftSuffix, rightPrefix, rightSuffix;
-    calculateParikhMatrices(eq.lhs, leftPrefix, leftSuffix);
-    calculateParikhMatrices(eq.rhs, rightPrefix, rightSuffix);
-    const ParikhImage& left = leftPrefix.back();
-    const ParikhImage& right = rightPrefix.back();
-    auto difference = [&](IEntry* x) { return countOf(left, x) - countOf(right, x); };
-
     const auto& variables = eq.ctx->getVariableAlphabet();
-    const auto& terminals = eq.ctx->getTerminalAlphabet();
+    IEntry* lastVariable = variables.empty() ? nullptr : variables.back();
 
+    ParikhImage difference = calculateParikh(eq.lhs);
+    for (IEntry* symbol : eq.rhs)
+        --difference[symbol];
     bool onlyLastDiffers = true;
-    for (size_t i = 0; i + 1 < variables.size(); ++i) {
-        if (difference(variables[i]) != 0) {
-            onlyLastDiffers = false;
-            break;
+    int64_t q = 0;
+    int64_t sum = 0;
+    for (const auto& [symbol, d] : difference) {
+        if (symbol->isVariable()) {
+            if (symbol == lastVariable)
+                q = d;
+            else if (d != 0)
+                onlyLastDiffers = false;
+        } else {
+            sum += d;
         }
     }
-    if (onlyLastDiffers) {
-        const int64_t q = variables.empty() ? 0 : difference(variables.back());
-        int64_t sum = 0;
-        for (IEntry* t : terminals)
-            sum += difference(t);
-        if (q != 0 && q != -1 && sum % q != 0)
-            return SimplifierResult::Unsatisfiable;
-    }
+    if (onlyLastDiffers && q != 0 && q != -1 && sum % q != 0)
+        return SimplifierResult::Unsatisfiable;
 
+    ParikhImage prefix; // left count minus right count over the first k symbols
+    size_t differingVariables = 0;
+    size_t differingTerminals = 0;
+    auto count = [&](IEntry* symbol, int64_t by) {
+        int64_t& d = prefix[symbol];
+        size_t& differing = symbol->isVariable() ? differingVariables : differingTerminals;
+        differing -= d != 0;
+        d += by;
+        differing += d != 0;
+    };
     const size_t n = std::min(eq.lhs.characters(), eq.rhs.characters());
-    for (size_t k = 2; k <= n; ++k) {
-        const ParikhImage& l = leftPrefix[k - 1];
-        const ParikhImage& r = rightPrefix[k - 1];
-        bool sameVariables = std::all_of(variables.begin(), variables.end(),
-                                         [&](IEntry* v) { return countOf(l, v) == countOf(r, v); });
-        if (!sameVariables)
-            continue;
-        for (IEntry* t : terminals)
-            if (countOf(l, t) != countOf(r, t))
-                return SimplifierResult::Unsatisfiable;
+    for (size_t k = 1; k <= n; ++k) {
+        count(eq.lhs[k - 1], 1);
+        count(eq.rhs[k - 1], -1);
+        if (k >= 2 && differingVariables == 0 && differingTerminals != 0)
+            return SimplifierResult::Unsatisfiable;
     }
     return SimplifierResult::Unresolved;
 }

@@ -12,7 +12,11 @@
 // rewrite would make a side longer than growthLimit; what was rewritten until then is as sound
 // as the end of a pass.
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "simplify/simplifier.h"
@@ -27,6 +31,8 @@ bool mergeDefinition(Substitution& s, IEntry* var, const Word& word);
 // The variable an equation with a single variable on one side defines, or null; the right side
 // is looked at first.
 IEntry* definedVariable(const Equation& eq, const Word*& definition);
+// The equation var = word.
+Equation definitionEquation(IEntry* var, const Word& word, Context& ctx);
 // Appends every entry V := w of s as the equation V = w, in the map's order.
 void appendDefinitions(Options& problem, const Substitution& s);
 // The longest side a rewrite may produce: four times the longest side of problem, and at least
@@ -35,6 +41,9 @@ constexpr size_t minimumGrowthLimit = 4096;
 size_t growthLimit(const Options& problem);
 // The length of w once var is replaced by replacement.
 size_t substitutedLength(const Word& w, IEntry* var, const Word& replacement);
+// The variables of s whose entry leads, through the entries, to a variable that depends on
+// itself (X := aX, or X := Yb with Y := Xa), found in time linear in the size of s.
+std::unordered_set<IEntry*> cyclicDefinitions(const Substitution& s);
 
 template <class S> class SubstitutionReasoning {
   public:
@@ -42,19 +51,33 @@ template <class S> class SubstitutionReasoning {
 
     SimplifierResult solverReduce(Options& problem, Substitution& s) {
         const size_t limit = growthLimit(problem);
+        std::unordered_set<IEntry*> dropped; // entries whose equation was dropped
         for (int pass = 1;; ++pass) {
             if (problem.equations.empty())
                 return SimplifierResult::Satisfied;
+            std::vector<Equation> restored;
             for (const Equation& eq : problem.equations) {
                 const Word* definition = nullptr;
-                if (IEntry* var = definedVariable(eq, definition))
-                    if (!mergeDefinition(s, var, *definition))
-                        return SimplifierResult::Unsatisfiable;
+                IEntry* var = definedVariable(eq, definition);
+                if (var == nullptr)
+                    continue;
+                // An entry that gives way takes the equation it stood for back to the problem.
+                auto stored = s.find(var);
+                if (stored != s.end() && dropped.count(var) != 0 &&
+                    stored->second.containsVariable() && stored->second != *definition) {
+                    restored.push_back(definitionEquation(var, stored->second, problem.context));
+                    dropped.erase(var);
+                }
+                if (!mergeDefinition(s, var, *definition))
+                    return SimplifierResult::Unsatisfiable;
             }
+            for (Equation& eq : restored)
+                problem.equations.push_back(std::move(eq));
             if (s.empty())
                 break;
             bool newDefinition = false;
-            Pass done = substitute(problem, s, limit, newDefinition);
+            const std::unordered_set<IEntry*> cyclic = cyclicDefinitions(s);
+            Pass done = substitute(problem, s, cyclic, dropped, limit, newDefinition);
             if (done == Pass::Unsatisfiable)
                 return SimplifierResult::Unsatisfiable;
             if (done == Pass::Stopped || !newDefinition || pass >= maxPasses)
@@ -73,25 +96,69 @@ template <class S> class SubstitutionReasoning {
 
     static bool singleVariable(const Word& w) { return w.characters() == 1 && w[0]->isVariable(); }
 
+    // The equation V = w that gave the map its entry V := w, when no cycle of entries lies below
+    // V: substituting into it can only rebuild the entry, and definitions without a cycle have a
+    // solution whatever the other variables are, so it proves nothing.
+    // Dropping it loses nothing either: a solution is checked against the problem as parsed, when
+    // equations remain the entries come back as equations, and an entry that gives way to a later
+    // definition brings its equation back at once.
+    static IEntry* storedDefinition(const Equation& e, const Substitution& s,
+                                    const std::unordered_set<IEntry*>& cyclic) {
+        const Word* definition = nullptr;
+        IEntry* var = definedVariable(e, definition);
+        if (var == nullptr || cyclic.count(var) != 0)
+            return nullptr;
+        auto stored = s.find(var);
+        return stored != s.end() && stored->second == *definition ? var : nullptr;
+    }
+
     // One substitution pass over all equations; sets newDefinition when a rewritten equation has
-    // a single variable on a side. Stopped leaves every equation not eliminated so far, the one
-    // at hand included, as it is.
-    Pass substitute(Options& problem, const Substitution& s, size_t limit, bool& newDefinition) {
+    // a single variable on a side or still names a defined variable outside a cycle. Stopped leaves
+    // every equation not eliminated so far, the one at hand included, as it is.
+    //
+    // The definitions are applied to an equation in the map's order, each once; only those whose
+    // variable occurs in it are visited, so a pass costs the size of the equations and of what is
+    // substituted into them, not the number of equations times the number of definitions.
+    Pass substitute(Options& problem, const Substitution& s,
+                    const std::unordered_set<IEntry*>& cyclic, std::unordered_set<IEntry*>& dropped,
+                    size_t limit, bool& newDefinition) {
         std::vector<Equation> kept;
+        kept.reserve(problem.equations.size());
+        std::set<IEntry*> pending; // variables of e with a definition, after the one applied last
+        auto collect = [&](const Word& w, IEntry* after) {
+            for (IEntry* symbol : w)
+                if (symbol->isVariable() &&
+                    (after == nullptr || std::less<IEntry*>()(after, symbol)) &&
+                    s.count(symbol) != 0)
+                    pending.insert(symbol);
+        };
         for (size_t i = 0; i < problem.equations.size(); ++i) {
             Equation& e = problem.equations[i];
+            if (IEntry* var = storedDefinition(e, s, cyclic)) {
+                dropped.insert(var);
+                continue;
+            }
             bool eliminated = false;
-            for (const auto& [var, word] : s) {
+            pending.clear();
+            collect(e.lhs, nullptr);
+            collect(e.rhs, nullptr);
+            while (!pending.empty()) {
+                IEntry* var = *pending.begin();
+                pending.erase(pending.begin());
+                const Word& word = s.find(var)->second;
+                // Sides stay within the limit, so only a definition that occurs can pass it.
                 if (substitutedLength(e.lhs, var, word) > limit ||
                     substitutedLength(e.rhs, var, word) > limit) {
-                    kept.insert(kept.end(), problem.equations.begin() + i, problem.equations.end());
+                    for (size_t j = i; j < problem.equations.size(); ++j)
+                        kept.push_back(std::move(problem.equations[j]));
                     problem.equations = std::move(kept);
                     return Pass::Stopped;
                 }
                 bool changed = e.rhs.substitudeVariable(var, word);
                 changed = e.lhs.substitudeVariable(var, word) || changed;
-                if (!changed)
+                if (!changed) // the reducers removed its occurrences
                     continue;
+                collect(word, var);
                 if (e.lhs == e.rhs) {
                     eliminated = true; // and stays so whatever is substituted next
                     break;
@@ -107,8 +174,16 @@ template <class S> class SubstitutionReasoning {
                 if (singleVariable(e.lhs) || singleVariable(e.rhs))
                     newDefinition = true;
             }
-            if (!eliminated)
-                kept.push_back(e);
+            if (eliminated)
+                continue;
+            // A definition met only after its place in the order waits for the next pass.
+            auto waiting = [&](IEntry* x) {
+                return x->isVariable() && s.count(x) != 0 && cyclic.count(x) == 0;
+            };
+            if (std::any_of(e.lhs.begin(), e.lhs.end(), waiting) ||
+                std::any_of(e.rhs.begin(), e.rhs.end(), waiting))
+                newDefinition = true;
+            kept.push_back(std::move(e));
         }
         problem.equations = std::move(kept);
         return Pass::Completed;
