@@ -492,7 +492,8 @@ bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
             throw ScriptError::malformed(c[other].where, std::string("the term is ") +
                                                              sortName(store[t].sort) +
                                                              ", not RegLan");
-        if (!symbols.redeclare(name(c, side), {Declaration::Kind::Defined, t, d->where, ""},
+        if (!symbols.redeclare(name(c, side),
+                               {Declaration::Kind::Defined, t, d->where, written(c, other)},
                                levels.back().symbols))
             throw ScriptError::outside(c[node].where,
                                        "an equality defining a RegLan constant of an outer level");
@@ -653,6 +654,9 @@ void Interpreter::getModel(const SExpr& c) {
         else if (d->kind == Declaration::Kind::IntegerConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () Int " +
                     encodeInteger(model.integers[store[d->term].payload]) + ")";
+        else if (d->kind == Declaration::Kind::Defined && store[d->term].sort == Sort::RegLan &&
+                 !d->unsupported.empty())
+            text += "\n  (define-fun " + encodeSymbol(n) + " () RegLan " + d->unsupported + ")";
     }
     respond(text + (text.size() > 1 ? "\n)" : ")"));
 }

@@ -23,7 +23,8 @@ struct Declaration {
     Kind kind;
     TermId term;             // the constant, or the defined term
     Position where;          // of the declaration
-    std::string unsupported; // Unsupported: what it is ("the Bool constant p")
+    std::string unsupported; // Unsupported: what it is ("the Bool constant p"); a RegLan
+                             // constant an equality defined: that term as written
 };
 
 class SymbolTable {
