@@ -1,5 +1,6 @@
 // kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
-// smtlib/translation.h), each solved by a fresh solver of the chosen method. A solution is
+// smtlib/translation.h), each solved by a fresh solver of the chosen method; one with regular
+// memberships and no word equations goes to the automata (regular/decide.h) instead. A solution is
 // checked against the problem before it becomes a model, and the script checks the model against
 // its assertions before it answers sat.
 
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "parser/parser.h"
+#include "regular/decide.h"
 #include "simplify/step.h"
 #include "smtlib/interpreter.h"
 #include "smtlib/translation.h"
@@ -67,6 +69,14 @@ class ScriptSolver {
             Answer answer;
             answer.verdict = Verdict::Unsat;
             return answer;
+        }
+        if (!query.memberships.empty()) {
+            // Memberships are decided by automata; together with word equations they are not
+            // yet.
+            if (!query.equations.empty())
+                return unknown("regular memberships together with word equations are outside "
+                               "the supported fragment");
+            return Regular::decide(query);
         }
         const uint64_t cases = Smtlib::numberOfCases(query);
         if (cases == 0)
