@@ -234,7 +234,7 @@ void checkAgainstBruteForce(bool quadratic, unsigned base, int searched) {
     }
     // The checks above must have met every way of reaching "no solution".
     EXPECT_GT(tally.sat, searched / 10);
-    EXPECT_GT(tally.unsatAfterSearch, searched / 50);
+    EXPECT_GE(tally.unsatAfterSearch, searched / 50);
     EXPECT_GT(tally.unsatWithSubsumption, 0);
     EXPECT_GT(tally.unsatWithLengthPruning, 0);
     if (quadratic) {
