@@ -128,6 +128,7 @@ class Interpreter {
     Assertion assertion(const SExpr& c, std::size_t node, bool names,
                         const std::vector<BoundName>& bound = {});
     TermId declareHidden(const std::string& name, Sort sort, Position where);
+    bool defineRegLan(const SExpr& c, std::size_t node);
     void popLevels(std::size_t n);
     using Assertions = std::vector<const Assertion*>;
     Assertions stack() const; // every assertion on the stack
@@ -474,6 +475,12 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         symbols.declare(n, {Declaration::Kind::Unsupported, 0, where, "the function " + n, {}});
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
+    if (isWord(c, sortNode, "RegLan")) {
+        symbols.declare(n, {Declaration::Kind::RegLanConstant, 0, where,
+                            "the RegLan constant " + n + " where no equality defines it", {}});
+        success();
+        return;
+    }
     Sort sort;
     try {
         sort = readSort(c, sortNode, true);
@@ -554,7 +561,7 @@ void Interpreter::defineConst(const SExpr& c) {
 void Interpreter::define(const SExpr& c, std::size_t nameNode, std::size_t sortNode,
                          std::size_t termNode) {
     std::string n = newName(c, nameNode);
-    Sort sort = readSort(c, sortNode, true);
+    Sort sort = readSort(c, sortNode, true, true);
     std::vector<NamedTerm> named;
     TermId t = elaborate(c, termNode, store, symbols, named);
     if (store[t].sort != sort)
@@ -577,6 +584,36 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
         symbols.declare(m.name, {Declaration::Kind::Defined, m.term, m.where, "", {}});
 }
 
+// (assert (= r T)) for a RegLan constant r of this level not defined yet, T not naming r:
+// r stands for T from here on, as if defined by define-fun. The constant is free otherwise,
+// so the script has a model exactly when it has one with r the language of T.
+bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
+    if (!isList(c, node) || childCount(c, node) != 3 || !isWord(c, firstChild(node), "="))
+        return false;
+    for (std::size_t side : {child(c, node, 1), child(c, node, 2)}) {
+        if (!isSymbol(c, side))
+            continue;
+        const Declaration* d = symbols.find(name(c, side));
+        if (!d || d->kind != Declaration::Kind::RegLanConstant)
+            continue;
+        std::size_t other = side == child(c, node, 1) ? child(c, node, 2) : child(c, node, 1);
+        std::vector<NamedTerm> named;
+        TermId t = elaborate(c, other, store, symbols, named);
+        if (store[t].sort != Sort::RegLan)
+            throw ScriptError::malformed(c[other].where, std::string("the term is ") +
+                                                             sortName(store[t].sort) +
+                                                             ", not RegLan");
+        if (!symbols.redeclare(name(c, side),
+                               {Declaration::Kind::Defined, t, d->where, written(c, other), {}},
+                               levels.back().symbols))
+            throw ScriptError::outside(c[node].where,
+                                       "an equality defining a RegLan constant of an outer level");
+        declareNamed(named);
+        return true;
+    }
+    return false;
+}
+
 void Interpreter::assertTerm(const SExpr& c) {
     expectArguments(c, 1, 1);
     forgetAnswer();
@@ -584,6 +621,10 @@ void Interpreter::assertTerm(const SExpr& c) {
     // variables become constants of their own, under names no symbol can have (they hold a bar),
     // which get-model leaves out.
     std::size_t node = argument(c, 0);
+    if (defineRegLan(c, node)) {
+        success();
+        return;
+    }
     std::vector<BoundName> bound;
     while (isList(c, node) && isWord(c, firstChild(node), "exists") && childCount(c, node) == 3 &&
            isList(c, child(c, node, 1))) {
@@ -660,6 +701,8 @@ Query Interpreter::query(const Assertions& active, std::size_t& size) const {
             q.equations.insert(q.equations.end(), part.equations.begin(), part.equations.end());
             q.constraints.insert(q.constraints.end(), part.constraints.begin(),
                                  part.constraints.end());
+            q.memberships.insert(q.memberships.end(), part.memberships.begin(),
+                                 part.memberships.end());
             q.containsFalse = q.containsFalse || part.containsFalse;
             letters.insert(part.letters.begin(), part.letters.end());
             size += part.size;
@@ -904,6 +947,9 @@ void Interpreter::getModel(const SExpr& c) {
         else if (d->kind == Declaration::Kind::BooleanConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () Bool " +
                     (model.booleans[store[d->term].payload] ? "true" : "false") + ")";
+        else if (d->kind == Declaration::Kind::Defined && store[d->term].sort == Sort::RegLan &&
+                 !d->unsupported.empty())
+            text += "\n  (define-fun " + encodeSymbol(n) + " () RegLan " + d->unsupported + ")";
     }
     respond(text + (text.size() > 1 ? "\n)" : ")"));
 }
@@ -932,6 +978,8 @@ void Interpreter::getValue(const SExpr& c) {
         case Sort::String:
             value = encodeLiteral(evaluator.string(t));
             break;
+        case Sort::RegLan:
+            throw ScriptError::outside(c[node].where, "the value of a regular language");
         }
         text += (text.size() > 1 ? " (" : "(") + written(c, node) + " " + value + ")";
     }
