@@ -5,10 +5,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
+#include "host/linux.h"
 #include "lia/set.h"
 #include "nielsen/adapter.h"
 #include "nielsen/search.h"
@@ -88,6 +91,16 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     double satSeconds = 0;
     uint64_t nielsenBudget = firstNielsenTurn;
     unsigned long satIteration = 0;
+    // Each method's peak: the process's peak resident memory at the end of a turn of that method
+    // in which the peak rose.
+    uint64_t nielsenPeak = 0;
+    uint64_t satPeak = 0;
+    auto peakAfterTurn = [](uint64_t before, uint64_t& peak) {
+        const uint64_t now = Host::peakResidentBytes();
+        if (now > before || peak == 0)
+            peak = std::max(peak, now);
+        return " (peak " + std::to_string(peak >> 20) + " MiB)";
+    };
     Solvers::QuietRelay quiet;
     auto report = [&](const std::string& line) {
         if (diagnostics)
@@ -99,6 +112,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             break;
         if (nielsenActive && (!satActive || nielsenSeconds <= satSeconds)) {
             const double start = cpuSeconds();
+            const uint64_t peakBefore = Host::peakResidentBytes();
             Nielsen::Outcome outcome;
             try {
                 outcome = search.run(nielsenBudget);
@@ -108,7 +122,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
                 outcome = Nielsen::Outcome::Unknown;
             }
             nielsenSeconds += cpuSeconds() - start;
-            report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems");
+            report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems" +
+                   peakAfterTurn(peakBefore, nielsenPeak));
             nielsenBudget *= 2;
             switch (outcome) {
             case Nielsen::Outcome::Sat: {
@@ -138,10 +153,24 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
 
         ++satIteration;
         const double start = cpuSeconds();
+        const uint64_t peakBefore = Host::peakResidentBytes();
         Sat::Solver<true> sat(satIteration, satIteration);
+        sat.useMemoryBudget(satMemoryMiB);
         const Result result = sat.Solve(problem, quiet);
         satSeconds += cpuSeconds() - start;
-        report("SAT iteration " + std::to_string(satIteration));
+        const auto& iterations = sat.iterationStatistics();
+        if (!iterations.empty() && iterations.back().overBudget) {
+            // The iterations after it are larger still: the rest of the time is the Nielsen
+            // method's.
+            report("SAT iteration " + std::to_string(satIteration) +
+                   " skipped: its encoding would take " +
+                   std::to_string(static_cast<uint64_t>(iterations.back().estimatedBytes) >> 20) +
+                   " MiB, past the budget");
+            satActive = false;
+            continue;
+        }
+        report("SAT iteration " + std::to_string(satIteration) +
+               peakAfterTurn(peakBefore, satPeak));
         if (result == Result::HasSolution) {
             Keeper keeper;
             sat.getResults(keeper);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "sat/encoding.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
@@ -34,6 +35,9 @@ class Solver : public Solvers::Solver {
     Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
     void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
     void enableDiagnosticOutput() override { diagnostics = true; } // the turns, after Solve
+    // Before Solve: the memory budget of a SAT iteration's encoding, 0 none. The first iteration
+    // past it ends the SAT method's turns, since the later ones are larger.
+    void useSatMemoryBudget(uint64_t mebibytes) { satMemoryMiB = mebibytes; }
 
   private:
     Solvers::Result solve(Options& problem, Solvers::MessageRelay& relay);
@@ -42,6 +46,7 @@ class Solver : public Solvers::Solver {
     Solvers::Timing::Keeper timings;
     bool diagnostics = false;
     uint64_t turns; // 0: no bound
+    uint64_t satMemoryMiB = Sat::defaultMemoryBudgetMiB;
 };
 
 } // namespace Auto

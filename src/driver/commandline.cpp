@@ -120,7 +120,9 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
     return true;
 }
 
-bool readEnvironment(CommandLine& values) {
+namespace {
+
+bool readTurns(CommandLine& values) {
     const char* text = std::getenv("KELVANE_SAT_TURNS");
     if (!text || !*text)
         return true;
@@ -143,6 +145,31 @@ bool readEnvironment(CommandLine& values) {
         return malformed();
     values.satTurns = Sat::SearchTurns{numbers[0], numbers[1], numbers[2]};
     return true;
+}
+
+// Up to 2^40 MiB, so that the byte count stays exact in a double.
+constexpr uint64_t mostSatMemory = uint64_t(1) << 40;
+
+bool readMemoryBudget(CommandLine& values) {
+    const char* text = std::getenv("KELVANE_SAT_MEMORY");
+    if (!text || !*text)
+        return true;
+    const char* end = text + std::strlen(text);
+    uint64_t mebibytes = 0;
+    const auto read = std::from_chars(text, end, mebibytes);
+    if (read.ec != std::errc() || read.ptr != end || mebibytes > mostSatMemory) {
+        std::cerr << "KELVANE_SAT_MEMORY must be a whole number of MiB from 0 to " << mostSatMemory
+                  << "\n";
+        return false;
+    }
+    values.satMemoryMiB = mebibytes;
+    return true;
+}
+
+} // namespace
+
+bool readEnvironment(CommandLine& values) {
+    return readTurns(values) && readMemoryBudget(values);
 }
 
 } // namespace Driver

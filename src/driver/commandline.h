@@ -29,6 +29,7 @@ struct CommandLine {
     uint64_t vmlim = 0;                            // megabytes
     Sat::Library satLibrary = Sat::defaultLibrary; // as asked for; see satLibraryInUse
     std::optional<Sat::SearchTurns> satTurns;      // from the environment, see readEnvironment
+    std::optional<uint64_t> satMemoryMiB;          // from the environment, see readEnvironment
 };
 
 // The SAT library the run uses, and the banner names.
@@ -50,8 +51,9 @@ bool readCommandLine(int argc, const char* const* argv,
 
 // Reads KELVANE_SAT_TURNS=ALONE,WHOLE,LENGTH, when set, into values.satTurns: how the SAT methods'
 // iterations share their search with the length-first search (Sat::SearchTurns), so that tests
-// reach the length-first search on small problems. A malformed value is reported on standard
-// error and gives false.
+// reach the length-first search on small problems; and KELVANE_SAT_MEMORY=MIB into
+// values.satMemoryMiB: the memory budget of a SAT iteration's encoding (0: none). A malformed
+// value is reported on standard error and gives false.
 bool readEnvironment(CommandLine& values);
 
 } // namespace Driver

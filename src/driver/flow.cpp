@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 
+#include "auto/solver.h"
 #include "driver/simplification.h"
 #include "host/linux.h"
 #include "parser/parser.h"
@@ -96,7 +97,12 @@ void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options&
             sat->useLibrary(values.satLibrary);
             if (values.satTurns)
                 sat->useTurns(*values.satTurns);
+            if (values.satMemoryMiB)
+                sat->useMemoryBudget(*values.satMemoryMiB);
         }
+        if (auto* automatic = dynamic_cast<Auto::Solver*>(&solver))
+            if (values.satMemoryMiB)
+                automatic->useSatMemoryBudget(*values.satMemoryMiB);
         // A CPU limit ends the process without flushing; what was printed so far must be out.
         std::cout.flush();
         Solvers::StreamRelay relay(std::cout);

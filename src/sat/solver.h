@@ -21,10 +21,13 @@ class Method : public Solvers::Solver {
     // Before Solve; with diagnostics enabled MiniSat runs whatever was chosen (libraryInUse).
     void useLibrary(Library chosen) { library = chosen; }
     void useTurns(const SearchTurns& chosen) { turns = chosen; } // before Solve
+    // Before Solve: an iteration whose encoding would take more stops the solve; 0: no budget.
+    void useMemoryBudget(uint64_t mebibytes) { memoryBudgetMiB = mebibytes; }
 
   protected:
     Library library = defaultLibrary;
     SearchTurns turns;
+    uint64_t memoryBudgetMiB = defaultMemoryBudgetMiB;
 };
 
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than
