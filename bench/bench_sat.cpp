@@ -149,8 +149,9 @@ template <bool B> void measure(const Problem& problem, int iterations) {
         std::printf("  parse error\n");
         return;
     }
-    Sat::Solver<B> solver(static_cast<unsigned long>(iterations));
-    solver.useLibrary(library);
+    Solvers::Settings settings;
+    settings.satLibrary = library;
+    Sat::Solver<B> solver(static_cast<unsigned long>(iterations), settings);
     finished = &solver.iterationStatistics();
     Solvers::QuietRelay relay;
     const auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 
 #include "parser/parser.h"
 #include "parser/tokens.h"
+#include "solvers/methods.h"
 #include "words/exceptions.h"
 #include "words/words.h"
 
@@ -36,7 +37,9 @@ inline void parse(const std::string& text, Parsed& parsed) {
     std::ostringstream messages;
     try {
         auto parser = Words::Parser::Create(in);
-        parsed.solver = parser->Parse(parsed.options, messages);
+        const auto clause = parser->Parse(parsed.options, messages);
+        if (clause)
+            parsed.solver = Words::Solvers::makeSolver(*clause, Words::Solvers::Settings());
     } catch (const Words::WordException&) {
         parsed.symbolError = true;
         parsed.solver.reset();

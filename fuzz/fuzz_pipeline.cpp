@@ -103,7 +103,8 @@ bool tooBigToBeQuick(const Words::Options& problem, uint8_t pick) {
 }
 
 std::unique_ptr<Words::Solvers::Solver> smallSolver(uint8_t pick) {
-    return method(pick).make(number(pick));
+    return Words::Solvers::makeSolver(method(pick).keyword, number(pick),
+                                      Words::Solvers::Settings());
 }
 
 // Solves the problem and checks what the solver reports; whether it found a checked solution.

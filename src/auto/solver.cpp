@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -33,8 +34,12 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The systems the Nielsen search explores in its first turn; each turn doubles it.
-constexpr uint64_t firstNielsenTurn = 256;
+// The next Nielsen turn's systems, growth times the last, saturating.
+uint64_t grown(uint64_t budget, uint64_t growth) {
+    return budget > std::numeric_limits<uint64_t>::max() / growth
+               ? std::numeric_limits<uint64_t>::max()
+               : budget * growth;
+}
 // The last SAT iteration whose bound, its square, fits the encoding's int.
 constexpr unsigned long lastSatIteration = 46340;
 
@@ -58,6 +63,9 @@ Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
 
 Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     Solvers::Timing::Timer overall(timings, "Overall Solving Time");
+    const std::string changed = Solvers::describe(settings);
+    if (diagnostics && !changed.empty())
+        relay.pushMessage("Auto: settings " + changed);
     const Options reference = problem;
     auto accept = [&](Substitution& found) {
         if (!satisfies(reference, found))
@@ -89,7 +97,11 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     bool satActive = true;
     double nielsenSeconds = 0;
     double satSeconds = 0;
-    uint64_t nielsenBudget = firstNielsenTurn;
+    uint64_t nielsenBudget = settings.nielsenFirstTurn;
+    // The Nielsen method is behind its share while its seconds, over the SAT method's, are at
+    // most share / (100 - share).
+    const double nielsenWeight = static_cast<double>(100 - settings.nielsenShare);
+    const double satWeight = static_cast<double>(settings.nielsenShare);
     unsigned long satIteration = 0;
     // Each method's peak: the process's peak resident memory at the end of a turn of that method
     // in which the peak rose.
@@ -110,7 +122,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     for (uint64_t turn = 0; turns == 0 || turn < turns; ++turn) {
         if (!nielsenActive && !satActive)
             break;
-        if (nielsenActive && (!satActive || nielsenSeconds <= satSeconds)) {
+        if (nielsenActive &&
+            (!satActive || nielsenSeconds * nielsenWeight <= satSeconds * satWeight)) {
             const double start = cpuSeconds();
             const uint64_t peakBefore = Host::peakResidentBytes();
             Nielsen::Outcome outcome;
@@ -124,7 +137,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             nielsenSeconds += cpuSeconds() - start;
             report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems" +
                    peakAfterTurn(peakBefore, nielsenPeak));
-            nielsenBudget *= 2;
+            nielsenBudget = grown(nielsenBudget, settings.nielsenGrowth);
             switch (outcome) {
             case Nielsen::Outcome::Sat: {
                 Substitution found = Nielsen::toSubstitution(translation, search.solution());
@@ -154,8 +167,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         ++satIteration;
         const double start = cpuSeconds();
         const uint64_t peakBefore = Host::peakResidentBytes();
-        Sat::Solver<true> sat(satIteration, satIteration);
-        sat.useMemoryBudget(satMemoryMiB);
+        Sat::Solver<true> sat(satIteration, settings, satIteration);
         const Result result = sat.Solve(problem, quiet);
         satSeconds += cpuSeconds() - start;
         const auto& iterations = sat.iterationStatistics();
@@ -169,8 +181,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             satActive = false;
             continue;
         }
-        report("SAT iteration " + std::to_string(satIteration) +
-               peakAfterTurn(peakBefore, satPeak));
+        report("SAT iteration " + std::to_string(satIteration) + " with " +
+               Sat::nameOf(settings.satLibrary) + peakAfterTurn(peakBefore, satPeak));
         if (result == Result::HasSolution) {
             Keeper keeper;
             sat.getResults(keeper);
@@ -199,8 +211,8 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 namespace Solvers {
 
-std::unique_ptr<Solver> makeAuto(uint64_t turns) {
-    return std::make_unique<Auto::Solver>(turns);
+std::unique_ptr<Solver> makeAuto(uint64_t turns, const Settings& settings) {
+    return std::make_unique<Auto::Solver>(turns, settings);
 }
 
 } // namespace Solvers

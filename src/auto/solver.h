@@ -5,12 +5,14 @@
 // the SAT method (new encoding, bounds growing without a cap) in turns on one thread, until one
 // of them decides or the resource limits end the run.
 //
-// How they share the time: each turn goes to the method that has used less CPU time so far, so
-// both get the same share whatever their turns cost. A turn of the Nielsen method continues its
-// search for twice as many systems as its last turn; a turn of the SAT method is its next
-// iteration, bound i * i on the i-th. The Nielsen method decides quadratic systems and reaches
-// long solutions fast; the SAT method finds the solutions of short words that the search needs
-// long to reach. Neither starves the other, and a method that gave up leaves the time to the other.
+// How they share the time: each turn goes to the method that is behind its share of the CPU time
+// used so far (the setting nielsen-share, half by default), so each gets its share whatever
+// their turns cost. A turn of the Nielsen method continues its search for nielsen-growth times
+// as many systems as its last turn (first nielsen-first-turn); a turn of the SAT method is its
+// next iteration, bound i * i on the i-th, with the SAT library and turns of the settings. The
+// Nielsen method decides quadratic systems and reaches long solutions fast; the SAT method finds
+// the solutions of short words that the search needs long to reach. Neither starves the other, and
+// a method that gave up leaves the time to the other.
 //
 // Its verdicts are theirs: a solution of either, checked against the problem as given before it
 // counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search
@@ -18,7 +20,7 @@
 
 #include <cstdint>
 
-#include "sat/encoding.h"
+#include "solvers/settings.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
@@ -27,7 +29,7 @@ namespace Auto {
 
 class Solver : public Solvers::Solver {
   public:
-    explicit Solver(uint64_t turns) : turns(turns) {}
+    Solver(uint64_t turns, const Solvers::Settings& settings) : settings(settings), turns(turns) {}
 
     // Solving
     // HasSolution (checked), NoSolution, or Undecided when N turns passed or both methods gave
@@ -35,9 +37,6 @@ class Solver : public Solvers::Solver {
     Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
     void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
     void enableDiagnosticOutput() override { diagnostics = true; } // the turns, after Solve
-    // Before Solve: the memory budget of a SAT iteration's encoding, 0 none. The first iteration
-    // past it ends the SAT method's turns, since the later ones are larger.
-    void useSatMemoryBudget(uint64_t mebibytes) { satMemoryMiB = mebibytes; }
 
   private:
     Solvers::Result solve(Options& problem, Solvers::MessageRelay& relay);
@@ -45,8 +44,8 @@ class Solver : public Solvers::Solver {
     Substitution substitution;
     Solvers::Timing::Keeper timings;
     bool diagnostics = false;
+    Solvers::Settings settings;
     uint64_t turns; // 0: no bound
-    uint64_t satMemoryMiB = Sat::defaultMemoryBudgetMiB;
 };
 
 } // namespace Auto

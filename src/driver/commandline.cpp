@@ -1,9 +1,7 @@
 // The options of kelvane and how argv is read into them.
 #include "driver/commandline.h"
 
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -44,20 +42,22 @@ po::typed_value<LimitArgument>* limit(uint64_t& target) {
         [&target](const LimitArgument& a) { target = a.value; });
 }
 
-// A SAT library by its command-line name.
-struct LibraryArgument {
-    Sat::Library library = Sat::defaultLibrary;
-};
-
-void validate(boost::any& v, const std::vector<std::string>& tokens, LibraryArgument*, int) {
-    po::validators::check_first_occurrence(v);
-    LibraryArgument argument;
-    const std::string& text = po::validators::get_single_string(tokens);
-    if (!Sat::libraryOfOption(text, argument.library))
-        throw po::invalid_option_value(text);
-    v = argument;
+// A setting's value, stored into values through the settings table; a bad value is the
+// library's own error for a malformed argument.
+po::typed_value<std::string>* setting(const Solvers::Setting& row, CommandLine& values) {
+    return po::value<std::string>()->notifier([&row, &values](const std::string& text) {
+        std::string why;
+        if (!row.read(text, values.settings, why)) {
+            po::invalid_option_value error(text);
+            error.set_option_name(row.name);
+            error.set_prefix(po::command_line_style::allow_long);
+            throw error;
+        }
+        values.settingsOnCommandLine.insert(row.name);
+    });
 }
 
+// The SAT library's help line keeps the form of the library names' own table.
 std::string librariesHelp() {
     std::string text = "SAT library:";
     const char* separator = " ";
@@ -88,11 +88,13 @@ po::options_description describeOptions(CommandLine& values) {
         ("solver", po::value<std::string>(&values.solverClause)->notifier(markGiven),
          "Solver clause to use, e.g. 'Reachability(4)'")
         ("smtlib", po::bool_switch(&values.smtlib),
-         "Read an SMT-LIB 2 script (- for standard input)")
-        ("sat-library", po::value<LibraryArgument>()->notifier(
-             [&values](const LibraryArgument& a) { values.satLibrary = a.library; }),
-         librariesHelp().c_str());
+         "Read an SMT-LIB 2 script (- for standard input)");
     // clang-format on
+    for (const Solvers::Setting& row : Solvers::settingsTable()) {
+        const std::string help =
+            std::string(row.name) == "sat-library" ? librariesHelp() : Solvers::helpLine(row);
+        options.add_options()(row.name, setting(row, values), help.c_str());
+    }
     return options;
 }
 
@@ -120,56 +122,19 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
     return true;
 }
 
-namespace {
-
-bool readTurns(CommandLine& values) {
-    const char* text = std::getenv("KELVANE_SAT_TURNS");
-    if (!text || !*text)
-        return true;
-    auto malformed = [] {
-        std::cerr << "KELVANE_SAT_TURNS must be three whole numbers ALONE,WHOLE,LENGTH\n";
-        return false;
-    };
-    const char* at = text;
-    const char* end = text + std::strlen(text);
-    long numbers[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0 && (at == end || *at++ != ','))
-            return malformed();
-        const auto read = std::from_chars(at, end, numbers[i]);
-        if (read.ec != std::errc())
-            return malformed();
-        at = read.ptr;
-    }
-    if (at != end)
-        return malformed();
-    values.satTurns = Sat::SearchTurns{numbers[0], numbers[1], numbers[2]};
-    return true;
-}
-
-// Up to 2^40 MiB, so that the byte count stays exact in a double.
-constexpr uint64_t mostSatMemory = uint64_t(1) << 40;
-
-bool readMemoryBudget(CommandLine& values) {
-    const char* text = std::getenv("KELVANE_SAT_MEMORY");
-    if (!text || !*text)
-        return true;
-    const char* end = text + std::strlen(text);
-    uint64_t mebibytes = 0;
-    const auto read = std::from_chars(text, end, mebibytes);
-    if (read.ec != std::errc() || read.ptr != end || mebibytes > mostSatMemory) {
-        std::cerr << "KELVANE_SAT_MEMORY must be a whole number of MiB from 0 to " << mostSatMemory
-                  << "\n";
-        return false;
-    }
-    values.satMemoryMiB = mebibytes;
-    return true;
-}
-
-} // namespace
-
 bool readEnvironment(CommandLine& values) {
-    return readTurns(values) && readMemoryBudget(values);
+    for (const Solvers::Setting& row : Solvers::settingsTable()) {
+        const std::string name = Solvers::environmentName(row);
+        const char* text = std::getenv(name.c_str());
+        if (!text || !*text || values.settingsOnCommandLine.count(row.name))
+            continue;
+        std::string why;
+        if (!row.read(text, values.settings, why)) {
+            std::cerr << name << " " << why << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Driver

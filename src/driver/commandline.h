@@ -4,13 +4,13 @@
 // The command line of kelvane: its options, the help text, and reading argv.
 
 #include <cstdint>
-#include <optional>
+#include <set>
 #include <string>
 
 #include <boost/program_options/options_description.hpp>
 
-#include "sat/encoding.h"
 #include "sat/satlib.h"
+#include "solvers/settings.h"
 
 namespace Words {
 namespace Driver {
@@ -25,35 +25,35 @@ struct CommandLine {
     std::string configuration; // the problem file; empty unless given
     std::string solverClause;  // replaces the file's solver clause when solverGiven
     bool solverGiven = false;
-    uint64_t cpulim = 0;                           // seconds
-    uint64_t vmlim = 0;                            // megabytes
-    Sat::Library satLibrary = Sat::defaultLibrary; // as asked for; see satLibraryInUse
-    std::optional<Sat::SearchTurns> satTurns;      // from the environment, see readEnvironment
-    std::optional<uint64_t> satMemoryMiB;          // from the environment, see readEnvironment
+    uint64_t cpulim = 0;                         // seconds
+    uint64_t vmlim = 0;                          // megabytes
+    Solvers::Settings settings;                  // the methods' settings, from argv and environment
+    std::set<std::string> settingsOnCommandLine; // names; the environment leaves them alone
 };
 
 // The SAT library the run uses, and the banner names.
 inline Sat::Library satLibraryInUse(const CommandLine& values) {
-    return Sat::libraryInUse(values.satLibrary, values.diagnostics);
+    return Sat::libraryInUse(values.settings.satLibrary, values.diagnostics);
 }
 
-// The options of kelvane, in the order of the help text, storing into values on notification.
+// The options of kelvane, in the order of the help text, storing into values on notification;
+// one option --NAME per row of the settings table after the general ones.
 boost::program_options::options_description describeOptions(CommandLine& values);
 
 // The banner (naming library) and the options, on standard output.
 void printHelp(const boost::program_options::options_description& options, Sat::Library library);
 
-// Parses argv into values. On a command-line error reports it (the error text on standard error,
-// or the help text when help was already recorded) and returns false.
+// Parses argv into values. On a command-line error, a setting's bad value included, reports it
+// (the error text on standard error, or the help text when help was already recorded) and
+// returns false.
 bool readCommandLine(int argc, const char* const* argv,
                      const boost::program_options::options_description& options,
                      CommandLine& values);
 
-// Reads KELVANE_SAT_TURNS=ALONE,WHOLE,LENGTH, when set, into values.satTurns: how the SAT methods'
-// iterations share their search with the length-first search (Sat::SearchTurns), so that tests
-// reach the length-first search on small problems; and KELVANE_SAT_MEMORY=MIB into
-// values.satMemoryMiB: the memory budget of a SAT iteration's encoding (0: none). A malformed
-// value is reported on standard error and gives false.
+// Reads the settings from the environment (KELVANE_NAME per row of the settings table; for
+// instance KELVANE_SAT_TURNS=ALONE,WHOLE,LENGTH, so that tests reach the length-first search on
+// small problems) into values.settings, except those the command line gave. A set but empty
+// variable counts as unset. A malformed value is reported on standard error and gives false.
 bool readEnvironment(CommandLine& values);
 
 } // namespace Driver

@@ -6,11 +6,9 @@
 #include <iostream>
 #include <new>
 
-#include "auto/solver.h"
 #include "driver/simplification.h"
 #include "host/linux.h"
 #include "parser/parser.h"
-#include "sat/solver.h"
 #include "solvers/methods.h"
 
 namespace Words {
@@ -22,17 +20,17 @@ void finish(ExitStatus status) {
     std::exit(code(status));
 }
 
-std::unique_ptr<Solvers::Solver> solverOfClause(const std::string& clause) {
+std::optional<Solvers::Clause> readSolverClause(const std::string& clause) {
     std::string problem;
-    std::unique_ptr<Solvers::Solver> solver = Parser::ParseSolverClause(clause, problem);
-    if (solver)
-        return solver;
+    std::optional<Solvers::Clause> read = Parser::ParseSolverClause(clause, problem);
+    if (read)
+        return read;
     std::cerr << "--solver '" << clause << "': " << problem << "; expected METHOD(NUMBER) with "
               << "METHOD one of";
     for (const Solvers::Method& method : Solvers::methods())
         std::cerr << " " << method.keyword;
     std::cerr << std::endl;
-    return nullptr;
+    return std::nullopt;
 }
 
 void applyLimits(const CommandLine& values, Host::TimeoutReport report) {
@@ -43,18 +41,18 @@ void applyLimits(const CommandLine& values, Host::TimeoutReport report) {
 }
 
 bool readProblem(const std::string& file, Options& working, Options& reference,
-                 std::unique_ptr<Solvers::Solver>& solver,
-                 std::unique_ptr<Solvers::Solver> override) {
+                 std::optional<Solvers::Clause>& clause,
+                 const std::optional<Solvers::Clause>& override) {
     try {
         std::ifstream in(file);
         std::unique_ptr<Parser> parser = Parser::Create(in);
-        solver = parser->Parse(working, std::cout);
+        clause = parser->Parse(working, std::cout);
         if (override && !parser->hadError())
-            solver = std::move(override);
+            clause = override;
         reference = working;
     } catch (const WordException& e) {
         std::cerr << e.what() << std::endl;
-        solver.reset();
+        clause.reset();
         return false;
     }
     return true;
@@ -93,16 +91,6 @@ void solveAndReport(const CommandLine& values, Solvers::Solver& solver, Options&
             runSimplificationStep(working, reference, gatherer);
         if (values.diagnostics)
             solver.enableDiagnosticOutput();
-        if (auto* sat = dynamic_cast<Sat::Method*>(&solver)) {
-            sat->useLibrary(values.satLibrary);
-            if (values.satTurns)
-                sat->useTurns(*values.satTurns);
-            if (values.satMemoryMiB)
-                sat->useMemoryBudget(*values.satMemoryMiB);
-        }
-        if (auto* automatic = dynamic_cast<Auto::Solver*>(&solver))
-            if (values.satMemoryMiB)
-                automatic->useSatMemoryBudget(*values.satMemoryMiB);
         // A CPU limit ends the process without flushing; what was printed so far must be out.
         std::cout.flush();
         Solvers::StreamRelay relay(std::cout);

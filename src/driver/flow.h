@@ -4,12 +4,14 @@
 // The steps of a kelvane run after the command line, in the order main takes them.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/commandline.h"
 #include "driver/gatherer.h"
 #include "host/exit_status.h"
 #include "host/linux.h"
+#include "solvers/methods.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
@@ -19,9 +21,8 @@ namespace Driver {
 // Ends the process with status.
 [[noreturn]] void finish(Host::ExitStatus status);
 
-// The solver of the --solver clause, or null after reporting on standard error why the clause
-// cannot be used.
-std::unique_ptr<Solvers::Solver> solverOfClause(const std::string& clause);
+// The --solver clause, or none after reporting on standard error why it cannot be used.
+std::optional<Solvers::Clause> readSolverClause(const std::string& clause);
 
 // Sets the CPU limit, then the memory limit, each only when asked for; ends with status 50 when
 // one is refused.
@@ -29,12 +30,12 @@ void applyLimits(const CommandLine& values,
                  Host::TimeoutReport report = Host::TimeoutReport::Plain);
 
 // Parses the problem file into working (a file that cannot be opened reads as empty input) and
-// copies it into reference. The solver stays empty after a parse error or without a solver
-// clause; an override, when given, takes the place of the file's solver after a clean parse.
+// copies it into reference. The clause stays empty after a parse error or without a solver
+// clause; an override, when given, takes the place of the file's clause after a clean parse.
 // Returns false after a symbol error, which it reports on standard error.
 bool readProblem(const std::string& file, Options& working, Options& reference,
-                 std::unique_ptr<Solvers::Solver>& solver,
-                 std::unique_ptr<Solvers::Solver> override = nullptr);
+                 std::optional<Solvers::Clause>& clause,
+                 const std::optional<Solvers::Clause>& override = std::nullopt);
 
 // Runs the optional simplification and the solver, prints the verdict and ends the process with
 // its status.

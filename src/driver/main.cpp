@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "driver/banner.h"
 #include "driver/commandline.h"
@@ -26,9 +27,9 @@ int main(int argc, char** argv) {
     }
     if (!readEnvironment(values))
         return code(ExitStatus::UsageError);
-    std::unique_ptr<Solvers::Solver> override;
+    std::optional<Solvers::Clause> override;
     if (values.solverGiven) {
-        override = solverOfClause(values.solverClause);
+        override = readSolverClause(values.solverClause);
         if (!override)
             return code(ExitStatus::UsageError);
     }
@@ -55,11 +56,12 @@ int main(int argc, char** argv) {
     try {
         Options working;
         Options reference;
-        std::unique_ptr<Solvers::Solver> solver;
-        if (!readProblem(values.configuration, working, reference, solver, std::move(override)))
+        std::optional<Solvers::Clause> clause;
+        if (!readProblem(values.configuration, working, reference, clause, override))
             return code(ExitStatus::UsageError);
-        if (!solver)
+        if (!clause)
             finish(ExitStatus::ProblemUnusable);
+        std::unique_ptr<Solvers::Solver> solver = Solvers::makeSolver(*clause, values.settings);
         CoutResultGatherer gatherer(reference);
         solveAndReport(values, *solver, working, reference, gatherer);
     } catch (const std::bad_alloc&) {

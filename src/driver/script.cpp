@@ -9,13 +9,16 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "parser/parser.h"
 #include "simplify/step.h"
 #include "smtlib/interpreter.h"
 #include "smtlib/translation.h"
+#include "solvers/methods.h"
 #include "solvers/out_of_memory.h"
 #include "solvers/relay.h"
+#include "solvers/settings.h"
 #include "words/solution.h"
 
 namespace Words {
@@ -47,9 +50,24 @@ Answer unknown(const std::string& reason) {
     return answer;
 }
 
+// Solves the check-sats of one script with the method of one clause, built afresh for each
+// problem from the settings as the script has set them so far.
 class ScriptSolver {
   public:
-    explicit ScriptSolver(const CommandLine& values) : values(values) {}
+    ScriptSolver(const CommandLine& values, const Solvers::Clause& clause)
+        : values(values), clause(clause), settings(values.settings) {}
+
+    // A set-option :kelvane.NAME: none for no such setting, else why the value is refused, or
+    // empty.
+    std::optional<std::string> setOption(const std::string& name, const std::string& value) {
+        const Solvers::Setting* setting = Solvers::findSetting(name);
+        if (!setting)
+            return std::nullopt;
+        std::string why;
+        if (!setting->read(value, settings, why))
+            return "kelvane." + name + " " + why;
+        return "";
+    }
 
     Answer solve(const Query& query) {
         if (query.containsFalse) {
@@ -108,9 +126,7 @@ class ScriptSolver {
                 break;
             }
         }
-        std::string problemText;
-        const std::string clause = values.solverGiven ? values.solverClause : defaultScriptClause;
-        std::unique_ptr<Solvers::Solver> solver = Parser::ParseSolverClause(clause, problemText);
+        std::unique_ptr<Solvers::Solver> solver = Solvers::makeSolver(clause, settings);
         if (!solver)
             return Result::Undecided;
         if (values.diagnostics)
@@ -133,6 +149,8 @@ class ScriptSolver {
     }
 
     const CommandLine& values;
+    const Solvers::Clause clause;
+    Solvers::Settings settings;
 };
 
 } // namespace
@@ -153,10 +171,20 @@ bool isScript(const CommandLine& values) {
 }
 
 Host::ExitStatus runScript(const CommandLine& values, std::istream& in) {
-    ScriptSolver solver(values);
+    std::string problem;
+    const std::optional<Solvers::Clause> clause = Parser::ParseSolverClause(
+        values.solverGiven ? values.solverClause : defaultScriptClause, problem);
+    if (!clause) {
+        std::cerr << "--solver '" << values.solverClause << "': " << problem << std::endl;
+        return Host::ExitStatus::UsageError;
+    }
+    ScriptSolver solver(values, *clause);
     try {
-        return Smtlib::runScript(in, std::cout, std::cerr,
-                                 [&](const Query& query) { return solver.solve(query); });
+        return Smtlib::runScript(
+            in, std::cout, std::cerr, [&](const Query& query) { return solver.solve(query); },
+            [&](const std::string& name, const std::string& value) {
+                return solver.setOption(name, value);
+            });
     } catch (const Solvers::OutOfMemoryException&) {
     } catch (const std::bad_alloc&) {
     }

@@ -40,8 +40,6 @@ std::vector<Lia::Row> nonNegative(size_t dims, size_t first) {
     return rows;
 }
 
-namespace {
-
 Side primitiveRoot(const Side& w) {
     for (size_t p = 1; p < w.size(); ++p) {
         if (w.size() % p != 0)
@@ -54,6 +52,8 @@ Side primitiveRoot(const Side& w) {
     }
     return w;
 }
+
+namespace {
 
 bool lettersOnly(const Side& w) {
     return std::none_of(w.begin(), w.end(), isVariable);

@@ -71,6 +71,9 @@ class Balance {
     std::vector<SparseRow> sparseRows;  // over lengths + hidden
 };
 
+// The shortest word whose power w is (w itself when it is primitive).
+Side primitiveRoot(const Side& w);
+
 // The primitive root of each variable that some equation x w = w x (w letters) makes a power
 // of it; an empty root for the others.
 std::vector<Side> powerRoots(const System& system);

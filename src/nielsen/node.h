@@ -5,6 +5,7 @@
 // shared by the files of the search.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,8 @@ struct Search::Path {
 // Whether a node's conditions with its letter-count abstraction, and rows more over its lengths,
 // leave a point, and which. The question is over the node's lengths, the balance's hidden
 // dimensions and then the path's hidden ones; it goes to lia/rows.h as rows when the path's
-// anchor is the search's base given by rows, else to the library as a set. Built on first use.
+// anchor is the search's base given by rows, else to the library as a set. Built on first use;
+// a build that throws leaves the question unusable, and every later use throws the same again.
 class Search::Question {
   public:
     Question(Search& search, const Node& node, const Balance& balance)
@@ -105,6 +107,7 @@ class Search::Question {
 
   private:
     void build();
+    void buildOnce();
     Lia::Set rowSet() const; // the rows as a set, for the library alone
     Probe answer(const std::optional<std::vector<int64_t>>& raw, bool empty);
 
@@ -112,7 +115,8 @@ class Search::Question {
     const Node& node;
     const Balance& balance;
     bool built = false;
-    size_t dims = 0; // of the question
+    std::exception_ptr failed; // why the build threw, if it did
+    size_t dims = 0;           // of the question
     Path path;
     std::optional<std::vector<Lia::Row>> rows;
     Lia::Set set;

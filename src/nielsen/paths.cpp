@@ -168,7 +168,21 @@ const Lia::Set& Search::contextOf(size_t id) {
 }
 
 void Search::Question::build() {
+    if (failed)
+        std::rethrow_exception(failed);
+    try {
+        buildOnce();
+    } catch (...) {
+        // Half-built: nothing of it may be asked.
+        failed = std::current_exception();
+        rows.reset();
+        set = Lia::Set();
+        throw;
+    }
     built = true;
+}
+
+void Search::Question::buildOnce() {
     const bool asRows = search.baseRows.has_value();
     path = search.pathOf(node, asRows ? &search.baseVariables : nullptr);
     const size_t lengths = node.system.variables;

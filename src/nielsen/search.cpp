@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "lia/affine.h"
+#include "nielsen/commutation.h"
 #include "nielsen/lengths.h"
 #include "nielsen/node.h"
 
@@ -109,6 +110,8 @@ void addStatistics(Statistics& into, const Statistics& s) {
     into.maxDepth = std::max(into.maxDepth, s.maxDepth);
     into.unresolved += s.unresolved;
     into.keptByPoint += s.keptByPoint;
+    into.blocks += s.blocks;
+    into.commutations += s.commutations;
 }
 
 Statistics Search::statistics() const {
@@ -130,8 +133,31 @@ void Search::push(std::unique_ptr<Node> node) {
     nodes.push_back(std::move(node));
 }
 
+void Search::rewrite() {
+    Problem rewritten = problem;
+    blocks = mergeBlocks(rewritten);
+    const size_t replaced = rewriteCommutations(rewritten, *library);
+    stats.blocks = blocks.blocks.size();
+    stats.commutations = replaced;
+    if (blocks.blocks.empty() && replaced == 0)
+        return;
+    given = std::move(problem);
+    problem = std::move(rewritten);
+}
+
+bool Search::restoreSolution() {
+    found = blocks.restore(found);
+    const bool solved = solves(*given, found);
+    problem = std::move(*given);
+    given.reset();
+    return solved;
+}
+
 void Search::start() {
     started = true;
+    // A part's lengths are over its own variables, which must stay as they are.
+    if (settings.rewrite && !givenBase.isValid())
+        rewrite();
     const uint32_t n = problem.variables;
     std::vector<Lia::Row> rows = problem.constraints;
     for (auto& row : rows)
@@ -204,6 +230,8 @@ Outcome Search::run(uint64_t budget) {
     }
     if (final == Outcome::BudgetSpent)
         final = gaveUp ? Outcome::Unknown : Outcome::Unsat;
+    if (final == Outcome::Sat && given && !restoreSolution())
+        final = Outcome::Unknown;
     return final;
 }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "lia/set.h"
+#include "nielsen/blocks.h"
 #include "nielsen/lengths.h"
 #include "nielsen/normal.h"
 #include "nielsen/problem.h"
@@ -52,6 +53,8 @@ struct Statistics {
     uint64_t accelerated = 0;     // cycles widened to all their repetitions
     uint64_t split = 0;           // systems searched as independent parts
     uint64_t lengthFirst = 0;     // lengths tried directly for words
+    uint64_t blocks = 0;          // block variables written as one before searching
+    uint64_t commutations = 0;    // commutation equations rewritten by a known root
     uint64_t maxDepth = 0;        // of the deepest system made
     uint64_t unresolved = 0;      // branches given up (limits of the integer library or size)
     uint64_t keptByPoint = 0;     // children kept on a point carried down, with no library call
@@ -68,6 +71,9 @@ struct SearchSettings {
     // more conditions to reason about and fewer systems found subsumed; as good on the sets
     // measured, and slower on large systems.
     bool inheritSides = false;
+    // Before searching, block variables become one (blocks.h) and commutation equations are
+    // rewritten by a known primitive root (commutation.h).
+    bool rewrite = true;
 };
 
 class Search {
@@ -116,6 +122,8 @@ class Search {
     struct Branch; // a rule at the end chosen, with what is known of its side (search.cpp)
 
     void start();
+    void rewrite();          // the problem, before the root is made
+    bool restoreSolution();  // the given problem's words from the rewritten one's
     void step();             // one system of the queue or one of a part's
     bool process(size_t id); // true when it found the solution
     void expand(size_t id);
@@ -138,6 +146,9 @@ class Search {
 
     Problem problem;
     SearchSettings settings;
+    // The problem as given, when the search works on a rewritten one, and the way back.
+    std::optional<Problem> given;
+    Blocks blocks;
     std::unique_ptr<Lia::Library> ownLibrary; // before every set
     Lia::Library* library;
     Lia::Set givenBase; // for a part: the lengths its words must have

@@ -31,6 +31,8 @@ void report(const Statistics& s, Solvers::MessageRelay& relay) {
     line("maximum depth", s.maxDepth);
     line("branches given up", s.unresolved);
     line("kept on a known point", s.keptByPoint);
+    line("block variables merged", s.blocks);
+    line("commutations rewritten", s.commutations);
     line("integer library calls", s.integerCalls);
     std::ostringstream ms;
     ms.setf(std::ios::fixed);
@@ -92,7 +94,7 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 namespace Solvers {
 
-std::unique_ptr<Solver> makeNielsen(uint64_t bound) {
+std::unique_ptr<Solver> makeNielsen(uint64_t bound, const Settings&) {
     return std::make_unique<Nielsen::Solver>(bound);
 }
 

@@ -2,6 +2,8 @@
 #include "parser/parser.h"
 
 #include <cctype>
+#include <limits>
+#include <map>
 #include <sstream>
 
 #include "solvers/methods.h"
@@ -13,11 +15,30 @@ using Constraints::Cmp;
 using Constraints::LinConsBuilder;
 using Constraints::LinearConstraintBuilder;
 
+__extension__ typedef __int128 Wide;
+
 int32_t narrowNumber(const std::string& digits) {
     uint32_t value = 0;
     for (char d : digits)
         value = value * 10u + static_cast<uint32_t>(d - '0');
     return static_cast<int32_t>(value);
+}
+
+std::optional<int64_t> exactNumber(bool negative, const std::string& digits) {
+    // The magnitude of the most negative value, which no positive value reaches.
+    constexpr uint64_t limit = uint64_t(1) << 63;
+    uint64_t magnitude = 0;
+    for (char d : digits) {
+        const auto digit = static_cast<uint64_t>(d - '0');
+        if (magnitude > (limit - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative)
+        return magnitude < limit ? std::optional<int64_t>(static_cast<int64_t>(magnitude))
+                                 : std::nullopt;
+    return magnitude == limit ? std::numeric_limits<int64_t>::min()
+                              : -static_cast<int64_t>(magnitude);
 }
 
 Parser::Parser(std::istream& in) : lexer(makeFlexer(in)) {}
@@ -83,12 +104,12 @@ void Parser::unexpected() {
     throw ParserException();
 }
 
-std::unique_ptr<Solvers::Solver> Parser::Parse(Options& options, std::ostream& out) {
+std::optional<Solvers::Clause> Parser::Parse(Options& options, std::ostream& out) {
     this->options = &options;
     this->out = &out;
     try {
         if (!parseVariablesDecl())
-            return nullptr;
+            return std::nullopt;
         parseTerminalsDecl();
         while (parseEquation()) {
         }
@@ -97,7 +118,7 @@ std::unique_ptr<Solvers::Solver> Parser::Parse(Options& options, std::ostream& o
         return parseSolver();
     } catch (ParserException&) {
         error = true;
-        return nullptr;
+        return std::nullopt;
     }
 }
 
@@ -162,29 +183,59 @@ bool Parser::parseLinConstraint() {
     accept(LeftBracket);
 
     std::unique_ptr<LinearConstraintBuilder> builder;
+    Cmp comparison = Cmp::Gt;
     if (tryaccept(LessEqual))
-        builder = std::make_unique<LinConsBuilder<Cmp::LEq>>();
+        comparison = Cmp::LEq;
     else if (tryaccept(GreaterEqual))
-        builder = std::make_unique<LinConsBuilder<Cmp::GEq>>();
+        comparison = Cmp::GEq;
     else if (tryaccept(Less))
+        comparison = Cmp::Lt;
+    else
+        accept(Greater);
+    switch (comparison) {
+    case Cmp::LEq:
+        builder = std::make_unique<LinConsBuilder<Cmp::LEq>>();
+        break;
+    case Cmp::GEq:
+        builder = std::make_unique<LinConsBuilder<Cmp::GEq>>();
+        break;
+    case Cmp::Lt:
         builder = std::make_unique<LinConsBuilder<Cmp::Lt>>();
-    else if (accept(Greater))
+        break;
+    case Cmp::Gt:
         builder = std::make_unique<LinConsBuilder<Cmp::Gt>>();
+        break;
+    }
 
-    while (!tryaccept(Comma)) {
-        int64_t value = parsePMNumber();
+    // The builder's sums, kept wide and handed over once complete: a constraint whose normal form
+    // leaves 64 bits is refused where it ends.
+    std::map<IEntry*, Wide> coefficients;
+    Wide constant = 0;
+    auto term = [&](int sign) {
+        const int64_t value = parsePMNumber();
         if (IEntry* symbol = parseVarLength())
-            builder->addLHS(symbol, value);
+            coefficients[symbol] += Wide(sign) * value;
         else
-            builder->addLHS(value);
-    }
-    while (!tryaccept(RightBracket)) {
-        int64_t value = parsePMNumber();
-        if (IEntry* symbol = parseVarLength())
-            builder->addRHS(symbol, value);
-        else
-            builder->addRHS(value);
-    }
+            constant -= Wide(sign) * value;
+    };
+    while (!tryaccept(Comma))
+        term(+1);
+    while (!tryaccept(RightBracket))
+        term(-1);
+    // ">=" and ">" negate the sums, "<" and ">" lower the bound by one.
+    auto fits = [](Wide n) {
+        return n >= std::numeric_limits<int64_t>::min() && n <= std::numeric_limits<int64_t>::max();
+    };
+    const bool negate = comparison == Cmp::GEq || comparison == Cmp::Gt;
+    const bool strict = comparison == Cmp::Lt || comparison == Cmp::Gt;
+    bool representable = fits(constant) && fits((negate ? -constant : constant) - strict);
+    for (const auto& entry : coefficients)
+        representable = representable && fits(entry.second) && (!negate || fits(-entry.second));
+    if (!representable)
+        unexpected();
+    for (const auto& [symbol, coefficient] : coefficients)
+        builder->addLHS(symbol, static_cast<int64_t>(coefficient));
+    builder->addRHS(static_cast<int64_t>(constant));
     options->constraints.push_back(builder->makeConstraint());
     return true;
 }
@@ -195,14 +246,14 @@ int64_t Parser::parsePMNumber() {
         negative = true;
     else
         accept(Plus);
-    std::string digits;
-    accept(Number, digits);
-    // Negated modulo 2^32 too, so that every signed 32-bit value, -2147483648 included, reads
-    // back as written.
-    uint32_t value = static_cast<uint32_t>(narrowNumber(digits));
-    if (negative)
-        value = 0u - value;
-    return static_cast<int32_t>(value);
+    if (token != Number)
+        unexpected();
+    // As written; a number beyond 64 bits is refused where it stands.
+    const std::optional<int64_t> value = exactNumber(negative, text);
+    if (!value)
+        unexpected();
+    advance();
+    return *value;
 }
 
 IEntry* Parser::parseVarLength() {
@@ -222,28 +273,28 @@ IEntry* Parser::parseVarLength() {
     return nullptr;
 }
 
-std::unique_ptr<Solvers::Solver> Parser::parseSolver() {
+std::optional<Solvers::Clause> Parser::parseSolver() {
     const Solvers::Method* method = tryacceptMethod();
     if (!method)
-        return nullptr;
+        return std::nullopt;
     std::string digits;
     accept(LeftParen);
     accept(Number, digits);
     accept(RightParen);
     // Narrowed to 32 bits, then widened with sign.
     auto bound = static_cast<uint64_t>(static_cast<int64_t>(narrowNumber(digits)));
-    return method->make(bound);
+    return Solvers::Clause{method->keyword, bound};
 }
 
-std::unique_ptr<Solvers::Solver> Parser::ParseSolverClause(const std::string& clause,
-                                                           std::string& problem) {
+std::optional<Solvers::Clause> Parser::ParseSolverClause(const std::string& clause,
+                                                        std::string& problem) {
     // Characters outside the clause's tokens would be echoed by the scanner.
     for (char c : clause) {
         const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '(' ||
                              c == ')' || c == ' ' || c == '\t';
         if (!allowed) {
             problem = "malformed solver clause";
-            return nullptr;
+            return std::nullopt;
         }
     }
     std::istringstream in(clause);
@@ -253,17 +304,17 @@ std::unique_ptr<Solvers::Solver> Parser::ParseSolverClause(const std::string& cl
     if (parser->token == Identifier || parser->token == Keyword) {
         if (!Solvers::findMethod(parser->text)) {
             problem = "unknown method '" + parser->text + "'";
-            return nullptr;
+            return std::nullopt;
         }
     }
     try {
-        std::unique_ptr<Solvers::Solver> solver = parser->parseSolver();
+        std::optional<Solvers::Clause> solver = parser->parseSolver();
         if (solver && parser->token == EndOfInput)
             return solver;
     } catch (ParserException&) {
     }
     problem = "malformed solver clause";
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace Words

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "parser/key.h"
 #include "parser/tokens.h"
 #include "solvers/methods.h"
-#include "solvers/solver.h"
 #include "words/exceptions.h"
 #include "words/words.h"
 
@@ -30,16 +30,17 @@ class Parser {
 
     // A parser over in, positioned on the first token.
     static std::unique_ptr<Parser> Create(std::istream& in);
-    // Fills options; returns the solver the file names, or null after a parse error or without a
-    // solver clause. An undeclared symbol throws WordException to the caller.
-    std::unique_ptr<Solvers::Solver> Parse(Options& options, std::ostream& out);
+    // Fills options; returns the solver clause the file ends with, or none after a parse error or
+    // without one. An undeclared symbol throws WordException to the caller. The caller builds the
+    // method (Solvers::makeSolver).
+    std::optional<Solvers::Clause> Parse(Options& options, std::ostream& out);
     // Whether Parse met a parse error (rather than a file without a solver clause).
     bool hadError() const { return error; }
 
-    // The solver of a clause written on its own, such as "Reachability(4)"; null, with the
-    // problem described in problem, for an unknown method or a malformed clause.
-    static std::unique_ptr<Solvers::Solver> ParseSolverClause(const std::string& clause,
-                                                              std::string& problem);
+    // A clause written on its own, such as "Reachability(4)"; none, with the problem described in
+    // problem, for an unknown method or a malformed clause.
+    static std::optional<Solvers::Clause> ParseSolverClause(const std::string& clause,
+                                                            std::string& problem);
 
   private:
     explicit Parser(std::istream& in);
@@ -60,7 +61,7 @@ class Parser {
     bool parseLinConstraint();
     int64_t parsePMNumber();
     IEntry* parseVarLength();
-    std::unique_ptr<Solvers::Solver> parseSolver();
+    std::optional<Solvers::Clause> parseSolver();
 
     KeywordChecker keywords;
     std::string text;
@@ -75,6 +76,9 @@ class Parser {
 
 // The decimal value of a digit run, modulo 2^32, read as a signed 32-bit number.
 int32_t narrowNumber(const std::string& digits);
+
+// The value of a sign and a digit run, exactly, when it is a signed 64-bit number.
+std::optional<int64_t> exactNumber(bool negative, const std::string& digits);
 
 } // namespace Words
 

@@ -96,7 +96,7 @@ void Solver::getResults(Solvers::ResultGatherer& gatherer) {
 
 namespace Solvers {
 
-std::unique_ptr<Solver> makeReachability(uint64_t bound) {
+std::unique_ptr<Solver> makeReachability(uint64_t bound, const Settings&) {
     return std::make_unique<Reach::Solver>(bound);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sat/satlib.h"
+#include "sat/turns.h"
 #include "solvers/result.h"
 #include "solvers/timing.h"
 #include "words/words.h"
@@ -58,19 +59,6 @@ class ColumnMap {
     int symbols; // sigmaSize + 1
     std::vector<int> cells;
 };
-
-// How an iteration's search shares its work between the search over the whole encoding and the
-// length-first search (length_first.cpp): the whole search runs alone for its first conflicts,
-// then both take turns, each turn twice as long as the one before, until one answers.
-struct SearchTurns {
-    long alone = 500;       // conflicts before the first length-first turn; negative: never
-    long wholeTurn = 500;   // conflicts of the whole search's first shared turn; 0: no turns
-    long lengthTurn = 8000; // length vectors of the length-first search's first turn
-};
-
-// The memory an iteration's encoding may take by its estimate (budget.cpp); an iteration past it
-// is skipped, and so are the larger ones after it. Bound 1 always runs.
-constexpr uint64_t defaultMemoryBudgetMiB = 512;
 
 // What an iteration's encoding will hold, counted before it is built; bytes() is what the SAT
 // library and the encoding's own tables take for it.

@@ -123,12 +123,12 @@ template class Solver<false>;
 
 namespace Solvers {
 
-std::unique_ptr<Solver> makeSatGlucose(uint64_t bound) {
-    return std::make_unique<Sat::Solver<true>>(bound);
+std::unique_ptr<Solver> makeSatGlucose(uint64_t bound, const Settings& settings) {
+    return std::make_unique<Sat::Solver<true>>(bound, settings);
 }
 
-std::unique_ptr<Solver> makeSatGlucoseOld(uint64_t bound) {
-    return std::make_unique<Sat::Solver<false>>(bound);
+std::unique_ptr<Solver> makeSatGlucoseOld(uint64_t bound, const Settings& settings) {
+    return std::make_unique<Sat::Solver<false>>(bound, settings);
 }
 
 } // namespace Solvers

@@ -8,35 +8,25 @@
 
 #include "sat/encoding.h"
 #include "sat/satlib.h"
+#include "solvers/settings.h"
 #include "solvers/solver.h"
 #include "words/words.h"
 
 namespace Words {
 namespace Sat {
 
-// What both SAT methods offer beyond the solver interface: the choice of the SAT library and of
-// how each iteration's search shares its work with the length-first search.
-class Method : public Solvers::Solver {
-  public:
-    // Before Solve; with diagnostics enabled MiniSat runs whatever was chosen (libraryInUse).
-    void useLibrary(Library chosen) { library = chosen; }
-    void useTurns(const SearchTurns& chosen) { turns = chosen; } // before Solve
-    // Before Solve: an iteration whose encoding would take more stops the solve; 0: no budget.
-    void useMemoryBudget(uint64_t mebibytes) { memoryBudgetMiB = mebibytes; }
-
-  protected:
-    Library library = defaultLibrary;
-    SearchTurns turns;
-    uint64_t memoryBudgetMiB = defaultMemoryBudgetMiB;
-};
-
 // Bounded SAT solving: iteration i looks for a solution in which no variable is longer than
 // i * i. Solver<true> encodes the equations with the new automaton, Solver<false> with the old.
 // Every solve builds its encoding state afresh, so solves never see each other. A strategy that
-// runs the iterations one at a time starts at a later one.
-template <bool B> class Solver : public Method {
+// runs the iterations one at a time starts at a later one. The settings choose the SAT library
+// (with diagnostics enabled MiniSat runs whatever was chosen, Sat::libraryInUse) and how each
+// iteration's search shares its work with the length-first search; an iteration whose encoding
+// would pass the memory budget ends the solve undecided.
+template <bool B> class Solver : public Solvers::Solver {
   public:
-    explicit Solver(unsigned long bound, unsigned long first = 1) : bound(bound), first(first) {}
+    Solver(unsigned long bound, const Solvers::Settings& settings, unsigned long first = 1)
+        : library(settings.satLibrary), turns(settings.satTurns),
+          memoryBudgetMiB(settings.satMemory), bound(bound), first(first) {}
 
     // Solving
     Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
@@ -55,8 +45,11 @@ template <bool B> class Solver : public Method {
     bool diagnosticsEnabled = false;
     Solvers::Timing::Keeper timings;
     std::vector<IterationStatistics> statistics; // of the last solve
-    unsigned long bound;                         // iterations; 0: the equations' symbol count
-    unsigned long first;                         // the first iteration run
+    Library library;
+    SearchTurns turns;
+    uint64_t memoryBudgetMiB; // of an iteration's encoding; 0: none
+    unsigned long bound;      // iterations; 0: the equations' symbol count
+    unsigned long first;      // the first iteration run
 };
 
 extern template class Solver<true>;

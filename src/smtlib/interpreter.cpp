@@ -42,8 +42,9 @@ std::string encodeInteger(const BigInt& n) {
 
 class Interpreter {
   public:
-    Interpreter(std::ostream& out, std::ostream& err, const Solver& solve)
-        : out(out), err(err), solve(solve) {
+    Interpreter(std::ostream& out, std::ostream& err, const Solver& solve,
+                const OptionHandler& handleOption)
+        : out(out), err(err), solve(solve), handleOption(handleOption) {
         reset();
     }
 
@@ -115,6 +116,7 @@ class Interpreter {
     std::ostream& out;
     std::ostream& err;
     const Solver& solve;
+    const OptionHandler& handleOption;
 
     TermStore store;
     SymbolTable symbols;
@@ -317,6 +319,31 @@ void Interpreter::setOption(const SExpr& c) {
     const Node& option = c[argument(c, 0)];
     if (option.kind != Token::Kind::Keyword)
         throw ScriptError::malformed(option.where, "set-option takes a keyword");
+    const std::string ownPrefix = ":kelvane.";
+    if (handleOption && option.text.compare(0, ownPrefix.size(), ownPrefix) == 0) {
+        const Node& value = c[argument(c, 1)];
+        std::string text = value.text;
+        if (value.kind == Token::Kind::String) {
+            text.clear();
+            for (std::size_t i = 1; i + 1 < value.text.size(); ++i) {
+                text += value.text[i];
+                if (value.text[i] == '"')
+                    ++i; // a doubled quote stands for one
+            }
+        } else if (isList(c, argument(c, 1))) {
+            throw ScriptError::malformed(value.where, "the option takes a single value");
+        }
+        const std::optional<std::string> why =
+            handleOption(option.text.substr(ownPrefix.size()), text);
+        if (!why) {
+            respond("unsupported");
+            return;
+        }
+        if (!why->empty())
+            throw ScriptError::malformed(value.where, *why);
+        success();
+        return;
+    }
     bool* flag = option.text == ":produce-models"        ? &produceModels
                  : option.text == ":print-success"       ? &printSuccess
                  : option.text == ":global-declarations" ? &globalDeclarations
@@ -694,8 +721,8 @@ void Interpreter::outsideCommand(const SExpr& c) {
 } // namespace
 
 Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
-                           const Solver& solve) {
-    return Interpreter(out, err, solve).run(in);
+                           const Solver& solve, const OptionHandler& setOption) {
+    return Interpreter(out, err, solve, setOption).run(in);
 }
 
 } // namespace Smtlib

@@ -19,12 +19,14 @@
 // stream.
 //
 // :produce-models is on unless the script turns it off (then get-model and get-value are
-// errors); :print-success and :global-declarations are honoured; other options are answered
-// unsupported.
+// errors); :print-success and :global-declarations are honoured; options named :kelvane.NAME go
+// to the caller's option handler; other options are answered unsupported.
 
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "host/exit_status.h"
 #include "smtlib/query.h"
@@ -35,6 +37,12 @@ namespace Smtlib {
 // Called for each check-sat the script can put as a query. A Sat answer carries the model.
 // Exceptions it throws (running out of memory, say) end the script and reach the caller.
 using Solver = std::function<Answer(const Query&)>;
+
+// Called for set-option :kelvane.NAME VALUE with NAME and VALUE's text (a string literal's
+// characters, a numeral's or symbol's text as written): none for an option it does not know
+// (answered unsupported), else why the value is refused (answered (error ...)), empty when taken.
+using OptionHandler =
+    std::function<std::optional<std::string>(const std::string& name, const std::string& value)>;
 
 // Runs the whole script: responses on out (each flushed at once, for a peer on a pipe),
 // diagnostics on err. The status is that of the last check-sat answered (SolutionFound,
@@ -48,7 +56,7 @@ using Solver = std::function<Answer(const Query&)>;
 //     });
 //     return Host::code(status);
 Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
-                           const Solver& solve);
+                           const Solver& solve, const OptionHandler& setOption = nullptr);
 
 } // namespace Smtlib
 } // namespace Words

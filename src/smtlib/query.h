@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "automata/syntax.h"
+
 namespace Words {
 namespace Smtlib {
 
@@ -61,11 +63,18 @@ struct LinearConstraint {
     std::int64_t bound;
 };
 
+// subject ∈ L(regex); a negated membership arrives as the membership in the complement.
+struct Membership {
+    std::vector<Item> subject;
+    Automata::RegexSyntax regex;
+};
+
 struct Query {
     std::vector<std::string> stringConstants;  // declared names, in declaration order, unquoted
     std::vector<std::string> integerConstants; // likewise
     std::vector<Equation> equations;
     std::vector<LinearConstraint> constraints;
+    std::vector<Membership> memberships;
     bool containsFalse = false;     // a conjunct is false: no model exists
     std::vector<char32_t> alphabet; // ascending; the letters of the literals, or just 'a'
 };
@@ -80,8 +89,9 @@ struct Answer {
 };
 
 // Whether the words and values satisfy every equation and constraint of the query, computed
-// exactly. Too few or too many values count as failure. The script's own check of a model reads
-// the assertions as written; this one serves the solvers and tests that hold just the query.
+// exactly; memberships are left to the script's own check of the model. Too few or too many values
+// count as failure. The script's own check of a model reads the assertions as written; this one
+// serves the solvers and tests that hold just the query.
 bool satisfies(const Query& query, const std::vector<std::u32string>& strings,
                const std::vector<std::int64_t>& integers);
 

@@ -1,4 +1,4 @@
-// The method table, expanded from methods.def.
+// The method table, expanded from methods.def; it names the methods and builds none.
 #include "solvers/methods.h"
 
 namespace Words {
@@ -6,7 +6,7 @@ namespace Solvers {
 
 const std::vector<Method>& methods() {
     static const std::vector<Method> table = {
-#define METHOD(keyword, meaning) {#keyword, &make##keyword, NumberMeaning::meaning},
+#define METHOD(keyword, meaning) {#keyword, NumberMeaning::meaning},
 #include "solvers/methods.def"
 #undef METHOD
     };
@@ -18,11 +18,6 @@ const Method* findMethod(const std::string& keyword) {
         if (keyword == method.keyword)
             return &method;
     return nullptr;
-}
-
-std::unique_ptr<Solver> makeSolver(const std::string& keyword, uint64_t number) {
-    const Method* method = findMethod(keyword);
-    return method ? method->make(number) : nullptr;
 }
 
 } // namespace Solvers

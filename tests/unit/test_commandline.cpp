@@ -70,7 +70,7 @@ TEST(CommandLine, ChoosesTheSatLibraryByName) {
     for (const Case& c : cases) {
         CommandLine v;
         ASSERT_TRUE(read(c.args, v)) << c.args[0];
-        EXPECT_EQ(v.satLibrary, c.asked) << c.args[0];
+        EXPECT_EQ(v.settings.satLibrary, c.asked) << c.args[0];
         EXPECT_EQ(satLibraryInUse(v), c.used) << c.args[0];
     }
     for (const char* text : {"glucose", "MiniSat"}) {
@@ -92,7 +92,7 @@ TEST(CommandLine, ReadsTheSearchTurnsFromTheEnvironment) {
     struct Case {
         const char* text; // nullptr: unset
         bool accepted;
-        std::optional<Sat::SearchTurns> turns;
+        std::optional<Sat::SearchTurns> turns; // none: the default turns
     };
     const Case cases[] = {
         {nullptr, true, std::nullopt},
@@ -116,12 +116,10 @@ TEST(CommandLine, ReadsTheSearchTurnsFromTheEnvironment) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(readEnvironment(v), c.accepted);
         EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), c.accepted);
-        ASSERT_EQ(v.satTurns.has_value(), c.turns.has_value());
-        if (c.turns) {
-            EXPECT_EQ(v.satTurns->alone, c.turns->alone);
-            EXPECT_EQ(v.satTurns->wholeTurn, c.turns->wholeTurn);
-            EXPECT_EQ(v.satTurns->lengthTurn, c.turns->lengthTurn);
-        }
+        const Sat::SearchTurns expected = c.turns.value_or(Sat::SearchTurns());
+        EXPECT_EQ(v.settings.satTurns.alone, expected.alone);
+        EXPECT_EQ(v.settings.satTurns.wholeTurn, expected.wholeTurn);
+        EXPECT_EQ(v.settings.satTurns.lengthTurn, expected.lengthTurn);
     }
     unsetenv("KELVANE_SAT_TURNS");
 }

@@ -93,8 +93,8 @@ TEST(Generator, SolverParserReadsTheSameProblem) {
         std::ostringstream messages;
         Words::Options options;
         auto parser = Words::Parser::Create(in);
-        auto solver = parser->Parse(options, messages);
-        ASSERT_TRUE(solver) << file << messages.str();
+        auto clause = parser->Parse(options, messages);
+        ASSERT_TRUE(clause) << file << messages.str();
         EXPECT_EQ(messages.str(), "") << file;
 
         ASSERT_EQ(options.equations.size(), g.problem.equations.size()) << file;

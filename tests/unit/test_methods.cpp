@@ -86,7 +86,7 @@ TEST(Methods, SolveAProblemOfTwoHundredVariablesAndThirtyLetters) {
         SCOPED_TRACE(method.keyword);
         LargeProblem problem;
         const Options reference = problem.options;
-        auto solver = method.make(oneLetter(method));
+        auto solver = Solvers::makeSolver(method.keyword, oneLetter(method), Solvers::Settings());
         SatTest::RecordingRelay relay;
         ASSERT_EQ(solver->Solve(problem.options, relay), Result::HasSolution);
         SatTest::RecordingGatherer gatherer;
@@ -111,7 +111,7 @@ TEST(Methods, NamesOfOneCharacterFollowTheCaseConventionOnlyThere) {
         equation.lhs.append(x);
         equation.rhs.append(a);
         options.equations.push_back(equation);
-        auto solver = Solvers::makeSolver("SatGlucose", 1);
+        auto solver = Solvers::makeSolver("SatGlucose", 1, Solvers::Settings());
         SatTest::RecordingRelay relay;
         StreamCapture offender(std::cerr);
         EXPECT_EQ(solver->Solve(options, relay),
@@ -128,7 +128,7 @@ TEST(Methods, TwoSatSolvesInOneProcessGiveTheAnswersOfTwoProcesses) {
         auto run = [&](const SatTest::Problem& problem) {
             Options options;
             SatTest::build(problem, options);
-            auto solver = Solvers::makeSolver(keyword, 3);
+            auto solver = Solvers::makeSolver(keyword, 3, Solvers::Settings());
             SatTest::RecordingRelay relay;
             const Result result = solver->Solve(options, relay);
             SatTest::RecordingGatherer gatherer;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,7 +27,9 @@ struct Parsed {
         std::ostringstream msgs;
         try {
             auto parser = Parser::Create(in);
-            solver = parser->Parse(options, msgs);
+            clause = parser->Parse(options, msgs);
+            if (clause)
+                solver = Solvers::makeSolver(*clause, Solvers::Settings());
         } catch (...) {
             messages = msgs.str();
             echoed = out.text();
@@ -37,6 +40,7 @@ struct Parsed {
     }
 
     Options options;
+    std::optional<Solvers::Clause> clause;
     std::unique_ptr<Solvers::Solver> solver;
     std::string messages; // what the parser wrote to its message stream
     std::string echoed;   // what the scanner wrote to standard output
@@ -76,7 +80,7 @@ StoredConstraint stored(const std::shared_ptr<Constraints::Constraint>& c) {
 bool madeBy(const char* keyword, const std::unique_ptr<Solvers::Solver>& solver) {
     if (!solver)
         return false;
-    auto reference = Solvers::makeSolver(keyword, 0);
+    auto reference = Solvers::makeSolver(keyword, 0, Solvers::Settings());
     const Solvers::Solver& made = *solver;
     const Solvers::Solver& expected = *reference;
     return typeid(made) == typeid(expected);
@@ -215,7 +219,30 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"SolverWithSignedNumber", std::string(header) + "SatGlucose(-1)",
                    "On 3.12:  unexpected -\n", 0, 0},
         RejectCase{"EndInsideSolverClause", std::string(header) + "Reachability(",
-                   "On 3.13:  unexpected \n", 0, 0}),
+                   "On 3.13:  unexpected \n", 0, 0},
+        // Numbers that 64 bits cannot hold, written or summed, are refused rather than changed.
+        RejectCase{"NumberBeyond64Bits",
+                   std::string(header) + "LinConstraint: [<= +9223372036854775808|X|, +0]",
+                   "On 3.39:  unexpected 9223372036854775808\n", 0, 0},
+        RejectCase{"NegativeNumberBeyond64Bits",
+                   std::string(header) + "LinConstraint: [<= +1|X|, -9223372036854775809]",
+                   "On 3.46:  unexpected 9223372036854775809\n", 0, 0},
+        RejectCase{"CoefficientSumBeyond64Bits",
+                   std::string(header) +
+                       "LinConstraint: [<= +9223372036854775807|X|, -1|X|]\nSatGlucose(1)",
+                   "On 4.10:  unexpected SatGlucose\n", 0, 0},
+        RejectCase{"ConstantSumBeyond64Bits",
+                   std::string(header) +
+                       "LinConstraint: [<= -9223372036854775808 -1, +0]\nSatGlucose(1)",
+                   "On 4.10:  unexpected SatGlucose\n", 0, 0},
+        RejectCase{"StrictBoundBeyond64Bits",
+                   std::string(header) +
+                       "LinConstraint: [< +1|X|, -9223372036854775808]\nSatGlucose(1)",
+                   "On 4.10:  unexpected SatGlucose\n", 0, 0},
+        RejectCase{"NegatedCoefficientBeyond64Bits",
+                   std::string(header) +
+                       "LinConstraint: [>= -9223372036854775808|X|, +0]\nSatGlucose(1)",
+                   "On 4.10:  unexpected SatGlucose\n", 0, 0}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,14 +308,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{{'X', 1}, {'Y', 1}}, -1}}),
     caseName);
 
-TEST(Parser, NumbersAreNarrowedToSignedThirtyTwoBits) {
-    Parsed p(std::string(header) +
-             "LinConstraint: [<= +4294967297|X| -2147483648|Y|, -2147483649]\nSatGlucose(0)");
-    EXPECT_EQ(p.messages, "");
-    ASSERT_EQ(p.options.constraints.size(), 1u);
-    StoredConstraint c = stored(p.options.constraints[0]);
-    EXPECT_EQ(c.terms, (std::map<char, int64_t>{{'X', 1}, {'Y', -2147483648LL}}));
-    EXPECT_EQ(c.bound, 2147483647);
+// Numbers of a constraint stand as written up to 64 bits, in the normal form as well.
+TEST(Parser, NumbersAreReadAsWritten) {
+    struct {
+        const char* constraint;
+        StoredConstraint expected;
+    } cases[] = {
+        {"[<= +4294967297|X| -2147483648|Y|, -2147483649]",
+         {{{'X', 4294967297}, {'Y', -2147483648LL}}, -2147483649}},
+        {"[<= +1|X|, +4294967296]", {{{'X', 1}}, 4294967296}},
+        {"[>= +1|X|, +4294967297]", {{{'X', -1}}, -4294967297}},
+        {"[<= +2147483648|X|, +4294967295]", {{{'X', 2147483648}}, 4294967295}},
+        {"[<= +9223372036854775807|X|, -9223372036854775808]", {{{'X', INT64_MAX}}, INT64_MIN}},
+        {"[>= +9223372036854775807|X|, -9223372036854775807]", {{{'X', -INT64_MAX}}, INT64_MAX}},
+        {"[< +1|X|, -9223372036854775807]", {{{'X', 1}}, INT64_MIN}},
+        {"[<= +0009223372036854775807|X|, +0]", {{{'X', INT64_MAX}}, 0}},
+        // Only the sums of the normal form need to fit, not the sums on the way.
+        {"[<= +9223372036854775807|X| +1|X| -1|Y|, +1|X| -9223372036854775808]",
+         {{{'X', INT64_MAX}, {'Y', -1}}, INT64_MIN}},
+        {"[<= +1|X| -9223372036854775808, -9223372036854775808]", {{{'X', 1}}, 0}},
+    };
+    for (const auto& c : cases) {
+        Parsed p(std::string(header) + "LinConstraint: " + c.constraint + "\nSatGlucose(0)");
+        EXPECT_EQ(p.messages, "") << c.constraint;
+        ASSERT_EQ(p.options.constraints.size(), 1u) << c.constraint;
+        StoredConstraint stored_ = stored(p.options.constraints[0]);
+        EXPECT_EQ(stored_.terms, c.expected.terms) << c.constraint;
+        EXPECT_EQ(stored_.bound, c.expected.bound) << c.constraint;
+        EXPECT_NE(p.solver, nullptr) << c.constraint;
+    }
+}
+
+TEST(Parser, ExactNumber) {
+    EXPECT_EQ(exactNumber(false, "9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(exactNumber(true, "9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(exactNumber(true, "0"), 0);
+    EXPECT_EQ(exactNumber(false, std::string(40, '0') + "42"), 42);
+    EXPECT_EQ(exactNumber(false, "9223372036854775808"), std::nullopt);
+    EXPECT_EQ(exactNumber(true, "9223372036854775809"), std::nullopt);
+    EXPECT_EQ(exactNumber(false, "18446744073709551616"), std::nullopt);
+    EXPECT_EQ(exactNumber(false, std::string(100, '9')), std::nullopt);
 }
 
 TEST(Parser, NarrowNumber) {

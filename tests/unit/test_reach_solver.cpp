@@ -25,7 +25,9 @@ struct Problem {
         std::istringstream in(text);
         std::ostringstream messages;
         auto parser = Parser::Create(in);
-        solver = parser->Parse(options, messages);
+        const auto clause = parser->Parse(options, messages);
+        if (clause)
+            solver = Solvers::makeSolver(*clause, Solvers::Settings());
         if (!solver)
             throw std::invalid_argument("no solver in: " + text + "\n" + messages.str());
     }
@@ -169,7 +171,7 @@ TEST(ReachSolver, BoundsTooLargeForMemoryRunOutOfMemory) {
     // 2^61 slots of 8 bytes make 2^64 bytes, which wraps to 0 in 64 bits.
     for (uint64_t bound : {uint64_t(1) << 61, uint64_t(1) << 59, (uint64_t(1) << 40) + 1}) {
         Problem p("Variables {XY} Terminals {ab} Equation: X = Y Reachability(1)");
-        auto solver = Solvers::makeSolver("Reachability", bound);
+        auto solver = Solvers::makeSolver("Reachability", bound, Solvers::Settings());
         SilentRelay relay;
         EXPECT_THROW(solver->Solve(p.options, relay), Solvers::OutOfMemoryException) << bound;
     }
@@ -253,7 +255,7 @@ TEST(ReachSolver, HandsOverTheSubstitutionThenEmptyTimingsAndNoDiagnostics) {
 
 TEST(ReachSolver, TheFactoryStoresTheBoundUnchanged) {
     for (uint64_t bound : {uint64_t(0), uint64_t(7), ~uint64_t(0)}) {
-        auto solver = Solvers::makeSolver("Reachability", bound);
+        auto solver = Solvers::makeSolver("Reachability", bound, Solvers::Settings());
         auto* reach = dynamic_cast<Reach::Solver*>(solver.get());
         ASSERT_NE(reach, nullptr);
         EXPECT_EQ(reach->getBound(), bound);

@@ -35,8 +35,9 @@ std::vector<Sat::IterationStatistics> iterations(const SatTest::Problem& problem
                                                  std::string& messages) {
     Options options;
     SatTest::build(problem, options);
-    Sat::Solver<B> solver(static_cast<unsigned long>(bound));
-    solver.useMemoryBudget(budgetMiB);
+    Solvers::Settings settings;
+    settings.satMemory = budgetMiB;
+    Sat::Solver<B> solver(static_cast<unsigned long>(bound), settings);
     SatTest::RecordingRelay relay;
     result = solver.Solve(options, relay);
     messages = text(relay);
@@ -107,9 +108,10 @@ TEST(SatBudgetDeathTest, TheProcessStaysWithinTheBudget) {
             const uint64_t before = Host::peakResidentBytes();
             Options options;
             SatTest::build({"X", "ab", {{"aXXbX", "XbXXa"}}, {}}, options);
-            Sat::Solver<true> solver(1000);
-            solver.useLibrary(library);
-            solver.useMemoryBudget(64);
+            Solvers::Settings settings;
+            settings.satLibrary = library;
+            settings.satMemory = 64;
+            Sat::Solver<true> solver(1000, settings);
             Solvers::QuietRelay quiet;
             const Result result = solver.Solve(options, quiet);
             const uint64_t grown = Host::peakResidentBytes() - before;
@@ -124,8 +126,9 @@ TEST(SatBudgetDeathTest, TheProcessStaysWithinTheBudget) {
 TEST(SatBudget, TheStrategyGivesUpTheSatTurnsPastTheBudget) {
     Options options;
     SatTest::build({"XYZWUV", "ab", {{"UVXbWXZYVb", "WaYWXWaUZaZY"}}, {}}, options);
-    Auto::Solver strategy(0);
-    strategy.useSatMemoryBudget(1);
+    Solvers::Settings settings;
+    settings.satMemory = 1;
+    Auto::Solver strategy(0, settings);
     strategy.enableDiagnosticOutput();
     SatTest::RecordingRelay relay;
     EXPECT_EQ(strategy.Solve(options, relay), Result::HasSolution);

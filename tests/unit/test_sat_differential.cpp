@@ -107,9 +107,9 @@ Claim claimOf(Result r) {
 // The method's solver, running library.
 std::unique_ptr<Solvers::Solver> makeSolver(const char* method, int iterations,
                                             Sat::Library library) {
-    auto solver = Solvers::makeSolver(method, iterations);
-    dynamic_cast<Sat::Method&>(*solver).useLibrary(library);
-    return solver;
+    Solvers::Settings settings;
+    settings.satLibrary = library;
+    return Solvers::makeSolver(method, iterations, settings);
 }
 
 void checkWithSimplification(const char* method, Sat::Library library, const Problem& problem,

@@ -86,9 +86,11 @@ void checkIteration(const Problem& problem, int i, Sat::Library library,
                  SatTest::describe(problem, i));
     Options options;
     SatTest::build(problem, options);
-    Sat::Solver<true> solver(static_cast<unsigned long>(i), static_cast<unsigned long>(i));
-    solver.useLibrary(library);
-    solver.useTurns(turns);
+    Solvers::Settings settings;
+    settings.satLibrary = library;
+    settings.satTurns = turns;
+    Sat::Solver<true> solver(static_cast<unsigned long>(i), settings,
+                             static_cast<unsigned long>(i));
     SatTest::RecordingRelay relay;
     const Result result = solver.Solve(options, relay);
     if (!problem.constraints.empty() && !anyTerminal(problem)) {

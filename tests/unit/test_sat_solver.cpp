@@ -42,9 +42,10 @@ Outcome run(const char* method, const Problem& problem, uint64_t bound, bool dia
             uint64_t memoryBudgetMiB = Sat::defaultMemoryBudgetMiB) {
     Options options;
     SatTest::build(problem, options);
-    auto solver = Solvers::makeSolver(method, bound);
-    dynamic_cast<Sat::Method&>(*solver).useLibrary(library);
-    dynamic_cast<Sat::Method&>(*solver).useMemoryBudget(memoryBudgetMiB);
+    Solvers::Settings settings;
+    settings.satLibrary = library;
+    settings.satMemory = memoryBudgetMiB;
+    auto solver = Solvers::makeSolver(method, bound, settings);
     if (diagnostics)
         solver->enableDiagnosticOutput();
     SatTest::RecordingRelay relay;
@@ -172,7 +173,7 @@ TEST(SatSolver, GivesUpOnProblemsOutsideItsReach) {
         Options options;
         SatTest::build(equations({{"X", "a"}}), options);
         options.constraints.push_back(std::make_shared<OtherConstraint>());
-        auto solver = Solvers::makeSolver("SatGlucoseOld", 3);
+        auto solver = Solvers::makeSolver("SatGlucoseOld", 3, Solvers::Settings());
         SatTest::RecordingRelay relay;
         EXPECT_EQ(solver->Solve(options, relay), Result::Undecided);
         EXPECT_EQ(relay.messages,

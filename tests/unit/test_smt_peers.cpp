@@ -3,14 +3,13 @@
 // file name (name-sat.eq or name-unsat.eq). A missing peer is a failure, never a skip.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "shell_command.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +17,7 @@ namespace {
 
 const fs::path fixtureDir = fs::path(KELVANE_SOURCE_DIR) / "tests" / "fixtures" / "smt-peers";
 
-struct Outcome {
-    int status;         // exit status, or -1 when the command did not exit normally
-    std::string output; // standard output and standard error together
-};
+using Outcome = CommandOutcome;
 
 std::string quoted(const std::string& s) {
     std::string q = "'";
@@ -31,18 +27,7 @@ std::string quoted(const std::string& s) {
 }
 
 Outcome run(const std::string& command) {
-    Outcome result{-1, ""};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    return result;
+    return runCommand(command + " 2>&1");
 }
 
 std::vector<std::string> problems() {
@@ -77,20 +62,7 @@ TEST(SmtPeers, PeersAndProblemsArePresent) {
     EXPECT_GT(count("-unsat.eq"), 0) << "no unsatisfiable problem in " << fixtureDir;
 }
 
-class SmtPeersOnProblem : public ::testing::TestWithParam<std::string> {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvane-smt-peers-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty())
-            fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
+using SmtPeersOnProblem = ScratchFolderTest<std::string>;
 
 TEST_P(SmtPeersOnProblem, PeersReadTheScriptAndAgreeWithTheKnownVerdict) {
     const std::string name = GetParam();

@@ -1,0 +1,10 @@
+; A is a power of "ab" and not empty, so B, commuting with it, is one too.
+(set-logic QF_SLIA)
+(declare-const A String)
+(declare-const B String)
+(assert (= (str.++ A B) (str.++ B A)))
+(assert (= (str.++ A "ab") (str.++ "ab" A)))
+(assert (= (str.len A) (+ (* 2 (str.len B)) 8)))
+(assert (> (str.len A) 5000))
+(check-sat)
+(get-value ((str.len A) (str.len B)))
