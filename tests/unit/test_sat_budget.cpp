@@ -102,6 +102,13 @@ TEST(SatBudget, AnIterationPastTheBudgetIsNotBuiltAndEndsTheSolve) {
 // Run alone in a child process, the method's peak stays near its budget; without the budget
 // the same iterations would take gigabytes.
 TEST(SatBudgetDeathTest, TheProcessStaysWithinTheBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers keep freed memory and shadow memory of their own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers keep freed memory and shadow memory of their own";
+#endif
+#endif
     for (Sat::Library library : {Sat::Library::MiniSat, Sat::Library::CaDiCaL}) {
         SCOPED_TRACE(Sat::nameOf(library));
         auto run = [&] {
