@@ -218,21 +218,8 @@ void Converter::membership(TermId t, bool positive) {
 std::uint32_t Converter::regex(TermId root, Automata::RegexSyntax& syntax,
                                std::unordered_map<TermId, std::uint32_t>& made) {
     using K = Automata::RegexSyntax::Kind;
-    std::vector<TermId> below;
-    std::vector<TermId> work{root};
-    std::unordered_set<TermId> seen{root};
-    while (!work.empty()) {
-        TermId t = work.back();
-        work.pop_back();
-        if (made.count(t) || store[t].sort != Sort::RegLan)
-            continue;
-        below.push_back(t);
-        for (std::size_t i = 0; i < store[t].count; ++i) {
-            if (seen.insert(store.args(t)[i]).second)
-                work.push_back(store.args(t)[i]);
-        }
-    }
-    std::sort(below.begin(), below.end());
+    std::vector<TermId> below = termsBelow(
+        store, root, [&](TermId t) { return !made.count(t) && store[t].sort == Sort::RegLan; });
     auto word = [&](TermId t) {
         std::u32string w;
         for (const Item& item : flatten(t))

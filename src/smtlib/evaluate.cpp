@@ -214,21 +214,8 @@ bool Evaluator::equalStrings(TermId a, TermId b) {
 // Each operator with its SMT-LIB meaning: re.range of anything but two one-character words is
 // empty, so is a loop whose low bound passes the high one; re.diff is left-associative.
 Automata::RegexId Evaluator::regexOf(TermId root) {
-    std::vector<TermId> below;
-    std::vector<TermId> work{root};
-    std::unordered_set<TermId> seen{root};
-    while (!work.empty()) {
-        TermId t = work.back();
-        work.pop_back();
-        if (regexes.count(t) || store[t].sort != Sort::RegLan)
-            continue;
-        below.push_back(t);
-        for (std::size_t i = 0; i < store[t].count; ++i) {
-            if (seen.insert(store.args(t)[i]).second)
-                work.push_back(store.args(t)[i]);
-        }
-    }
-    std::sort(below.begin(), below.end());
+    std::vector<TermId> below = termsBelow(
+        store, root, [&](TermId t) { return !regexes.count(t) && store[t].sort == Sort::RegLan; });
     auto word = [&](TermId t) {
         evaluate(t);
         std::u32string w = string(t);

@@ -6,6 +6,7 @@
 // blow up. Terms are stored in creation order, so the arguments of a term come before it, and
 // the terms of a popped level are dropped from the end.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,6 +107,32 @@ class TermStore {
     std::vector<std::u32string> literals;
     std::vector<BigInt> numbers;
 };
+
+// The terms at and below root that keep admits, in id order, so arguments before their users;
+// below a term keep refuses the walk does not go.
+template <typename Keep>
+std::vector<TermId> termsBelow(const TermStore& store, TermId root, Keep keep) {
+    std::vector<TermId> below;
+    std::vector<TermId> work{root};
+    std::vector<bool> seen(store.size(), false);
+    seen[root] = true;
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        if (!keep(t))
+            continue;
+        below.push_back(t);
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            TermId a = store.args(t)[i];
+            if (!seen[a]) {
+                seen[a] = true;
+                work.push_back(a);
+            }
+        }
+    }
+    std::sort(below.begin(), below.end());
+    return below;
+}
 
 } // namespace Smtlib
 } // namespace Words
