@@ -422,7 +422,7 @@ TermId Elaborator::apply(Op op, std::size_t node) {
             memberships = memberships && store[args[i]].op == Op::InRe;
         if (sort == Sort::Bool && !(memberships && op == Op::Equal && count == 2))
             throw ScriptError::outside(where, fname + " between Boolean terms");
-        if (sort == Sort::RegLan)
+        if (sort == Sort::RegLan && (op != Op::Equal || count != 2))
             throw ScriptError::outside(where, fname + " between regular languages");
         if (sort == Sort::String && op == Op::Distinct)
             throw ScriptError::outside(where, "distinct between string terms");

@@ -5,6 +5,8 @@
 
 #include "smtlib/evaluate.h"
 
+#include "automata/dfa.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -160,6 +162,8 @@ void Evaluator::evaluateOne(TermId t) {
         for (std::size_t i = 0; i + 1 < term.count && holds; ++i) {
             if (store[args[i]].sort == Sort::Bool)
                 holds = truths.at(args[i]) == truths.at(args[i + 1]);
+            else if (store[args[i]].sort == Sort::RegLan)
+                holds = sameLanguage(args[i], args[i + 1]);
             else if (store[args[i]].sort == Sort::String)
                 holds = equalStrings(args[i], args[i + 1]);
             else
@@ -290,6 +294,21 @@ Automata::RegexId Evaluator::regexOf(TermId root) {
         regexes[t] = r;
     }
     return regexes.at(root);
+}
+
+// By the emptiness of the symmetric difference; a difference past the budget is too large to
+// check, which is no proof of a fault.
+bool Evaluator::sameLanguage(TermId a, TermId b) {
+    Automata::RegexId left = regexOf(a), right = regexOf(b);
+    Automata::RegexId difference = pool.unite({pool.intersect({left, pool.complement(right)}),
+                                               pool.intersect({right, pool.complement(left)})});
+    try {
+        Automata::Alphabet alphabet(pool.classes());
+        return Automata::isEmpty(Automata::buildDfa(pool, alphabet, difference, 20000));
+    } catch (const Automata::BudgetExceeded&) {
+        throw ScriptError(ScriptError::Kind::TooLarge, store[a].where,
+                          "an equality of regular languages too large to check");
+    }
 }
 
 bool Evaluator::member(TermId word, TermId regex) {
