@@ -38,13 +38,6 @@ bool endsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Keeps the substitution a solver hands over.
-class Keeper : public Solvers::DummyResultGatherer {
-  public:
-    void setSubstitution(Substitution& s) override { substitution = s; }
-    Substitution substitution;
-};
-
 Answer unknown(const std::string& reason) {
     Answer answer;
     answer.verdict = Verdict::Unknown;
@@ -148,7 +141,7 @@ class ScriptSolver {
         const Result result = solver->Solve(problem, relay);
         if (result != Result::HasSolution)
             return result;
-        Keeper keeper;
+        Solvers::SubstitutionKeeper keeper;
         solver->getResults(keeper);
         if (!satisfies(reference, keeper.substitution)) {
             std::cerr << "kelvane: the method's solution fails the problem's check" << std::endl;
