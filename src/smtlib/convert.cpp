@@ -134,6 +134,13 @@ Contribution Converter::run() {
         case Op::Not:
             work.push_back({store.args(t)[0], !positive});
             break;
+        case Op::Or:
+        case Op::Implies:
+        case Op::Xor:
+        case Op::Ite:
+        case Op::BoolConstant:
+        case Op::Parameter:
+            throw ScriptError::outside(term.where, "Boolean structure beyond a conjunction");
         default:
             atom(t, positive);
         }
@@ -150,7 +157,11 @@ Contribution Converter::run() {
 void Converter::atom(TermId t, bool positive) {
     const Term& term = store[t];
     const TermId* args = store.args(t);
-    if (term.op == Op::InRe || store[args[0]].sort == Sort::Bool) {
+    // An equality of two memberships of one string is a membership again; other Boolean
+    // equalities are Boolean structure.
+    bool memberships = term.op == Op::Equal && term.count == 2 && store[args[0]].op == Op::InRe &&
+                       store[args[1]].op == Op::InRe;
+    if (term.op == Op::InRe || memberships) {
         membership(t, positive);
         return;
     }
@@ -160,6 +171,10 @@ void Converter::atom(TermId t, bool positive) {
         return;
     }
     bool strings = store[args[0]].sort == Sort::String;
+    if (store[args[0]].sort == Sort::Bool)
+        throw ScriptError::outside(term.where, "Boolean structure beyond a conjunction");
+    if (strings && term.op == Op::Distinct)
+        throw ScriptError::outside(term.where, "distinct between string terms");
     if (!positive && term.count > 2)
         throw ScriptError::outside(term.where, "the negation of a chain of comparisons");
     if (strings) {
@@ -226,8 +241,10 @@ void Converter::membership(TermId t, bool positive) {
 std::uint32_t Converter::regex(TermId root, Automata::RegexSyntax& syntax,
                                std::unordered_map<TermId, std::uint32_t>& made) {
     using K = Automata::RegexSyntax::Kind;
+    if (made.count(root))
+        return made.at(root);
     std::vector<TermId> below = termsBelow(
-        store, root, [&](TermId t) { return !made.count(t) && store[t].sort == Sort::RegLan; });
+        store, {root}, [&](TermId t) { return !made.count(t) && store[t].sort == Sort::RegLan; });
     auto word = [&](TermId t) {
         std::u32string w;
         for (const Item& item : flatten(t))
@@ -352,6 +369,8 @@ std::vector<Item> Converter::flatten(TermId root) {
             for (char32_t c : store.characters(t))
                 items.push_back(Item::letter(c));
         } else {
+            if (term.op != Op::StringConstant)
+                throw ScriptError::outside(term.where, "a string term other than a concatenation");
             grow(1);
             items.push_back(Item::constant(term.payload));
         }
@@ -418,7 +437,12 @@ const BigInt& Converter::groundValue(TermId root) {
             for (std::size_t i = 0; i < term.count; ++i)
                 v *= groundValues.at(args[i]);
             break;
+        case Op::True:
+        case Op::False:
+            break;
         default:
+            if (term.sort != Sort::Bool)
+                throw ScriptError::outside(term.where, "an integer term beyond linear arithmetic");
             break;
         }
         checkSize(v, term.where);
@@ -561,7 +585,7 @@ Row Converter::rowOf(const std::vector<std::pair<TermId, BigInt>>& roots, TermId
             break;
         }
         default:
-            break;
+            throw ScriptError::outside(term.where, "an integer term beyond linear arithmetic");
         }
     }
     return row;

@@ -32,6 +32,8 @@ enum class Op : std::uint8_t {
     False,
     StringConstant,  // payload: index among the declared string constants
     IntegerConstant, // payload: index among the declared integer constants
+    BoolConstant,    // payload: index among the declared Boolean constants
+    Parameter,       // payload: index among the parameters of the macro being defined
     StringLiteral,   // payload: into the literals
     Numeral,         // payload: into the numbers
     Concat,
@@ -40,8 +42,15 @@ enum class Op : std::uint8_t {
     Subtract, // two or more arguments: the first minus the others
     Negate,
     Multiply,
+    Div,  // integer division by a ground divisor, as SMT-LIB defines it (remainder >= 0)
+    Mod,  // the remainder of Div
+    Abs,  // absolute value
     And,
+    Or,
     Not,
+    Implies, // right associative
+    Xor,     // left associative: true when an odd number of arguments is
+    Ite,     // condition, then, else; of any sort
     Equal,     // chainable, all arguments of one sort
     Distinct,  // pairwise
     LessEqual, // chainable, like the other comparisons
@@ -108,23 +117,24 @@ class TermStore {
     std::vector<BigInt> numbers;
 };
 
-// The terms at and below root that keep admits, in id order, so arguments before their users;
-// below a term keep refuses the walk does not go.
-template <typename Keep>
-std::vector<TermId> termsBelow(const TermStore& store, TermId root, Keep keep) {
+// The terms below the roots (roots included) that the walk enters, in id order, so that the
+// arguments of each come before it: a pass over them needs no recursion. enter(t) says whether
+// the walk takes a term it meets below one it took; the roots are always taken.
+template <class Enter>
+std::vector<TermId> termsBelow(const TermStore& store, const std::vector<TermId>& roots,
+                               Enter enter) {
     std::vector<TermId> below;
-    std::vector<TermId> work{root};
+    std::vector<TermId> work(roots.begin(), roots.end());
     std::vector<bool> seen(store.size(), false);
-    seen[root] = true;
+    for (TermId r : roots)
+        seen[r] = true;
     while (!work.empty()) {
         TermId t = work.back();
         work.pop_back();
-        if (!keep(t))
-            continue;
         below.push_back(t);
         for (std::size_t i = 0; i < store[t].count; ++i) {
             TermId a = store.args(t)[i];
-            if (!seen[a]) {
+            if (!seen[a] && enter(a)) {
                 seen[a] = true;
                 work.push_back(a);
             }
