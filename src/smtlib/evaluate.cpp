@@ -224,8 +224,6 @@ void Evaluator::evaluateOne(TermId t) {
                 holds = sameLanguage(args[i], args[i + 1]);
             else if (store[args[i]].sort == Sort::String)
                 holds = equalStrings(args[i], args[i + 1]);
-            else if (store[args[i]].sort == Sort::Bool)
-                holds = truths.at(args[i]) == truths.at(args[i + 1]);
             else
                 holds = number(i) == number(i + 1);
         }
