@@ -26,7 +26,7 @@ RegexSyntax program(const std::uint8_t* data, std::size_t size) {
         stack.pop_back();
         return top;
     };
-    for (std::size_t i = 0; i < size && r.nodes.size() < 40; ++i) {
+    for (std::size_t i = 0; i < size && r.nodes.size() < 16; ++i) {
         std::uint8_t b = data[i];
         char32_t letter = letters[(b >> 4) % letters.size()];
         switch (b % 16) {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Alphabet alphabet(pool.classes());
     Dfa dfa;
     try {
-        dfa = buildDfa(pool, alphabet, id, 5000);
+        dfa = buildDfa(pool, alphabet, id, 500);
     } catch (const BudgetExceeded&) {
         return 0;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "parser/parser.h"
+#include "regular/decide.h"
 #include "smtlib/interpreter.h"
 #include "smtlib/translation.h"
 #include "solvers/methods.h"
@@ -43,6 +44,16 @@ const char* const clauses[] = {"Auto(4)", "Nielsen(64)"};
 
 Smtlib::Answer solveWith(const char* text, const Smtlib::Query& query, const std::string& script) {
     Smtlib::Answer unknown;
+    // Memberships take the road of the automata, as in the driver.
+    if (!query.memberships.empty()) {
+        if (!query.equations.empty())
+            return unknown;
+        Smtlib::Answer answer = Regular::decide(query);
+        if (answer.verdict == Smtlib::Verdict::Sat &&
+            !Smtlib::satisfies(query, answer.strings, answer.integers))
+            fault("the automata gave a model that fails the query", script);
+        return answer;
+    }
     if (query.containsFalse || Smtlib::numberOfCases(query) != 1)
         return unknown;
     std::string problem;

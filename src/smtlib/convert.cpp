@@ -11,6 +11,8 @@
 
 #include "smtlib/convert.h"
 
+#include "automata/dfa.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -88,6 +90,7 @@ class Converter {
   private:
     void atom(TermId t, bool positive);
     void membership(TermId t, bool positive);
+    bool sameLanguage(TermId a, TermId b);
     std::uint32_t regex(TermId root, Automata::RegexSyntax& syntax,
                         std::unordered_map<TermId, std::uint32_t>& made);
     void equation(TermId lhs, TermId rhs);
@@ -156,10 +159,15 @@ void Converter::atom(TermId t, bool positive) {
     const TermId* args = store.args(t);
     // An equality of two memberships of one string is a membership again; other Boolean
     // equalities are Boolean structure.
-    bool memberships = term.op == Op::Equal && term.count == 2 &&
-                       store[args[0]].op == Op::InRe && store[args[1]].op == Op::InRe;
+    bool memberships = term.op == Op::Equal && term.count == 2 && store[args[0]].op == Op::InRe &&
+                       store[args[1]].op == Op::InRe;
     if (term.op == Op::InRe || memberships) {
         membership(t, positive);
+        return;
+    }
+    if (store[args[0]].sort == Sort::RegLan) {
+        bool equal = sameLanguage(args[0], args[1]);
+        out.containsFalse = out.containsFalse || equal != positive;
         return;
     }
     bool strings = store[args[0]].sort == Sort::String;
@@ -233,21 +241,10 @@ void Converter::membership(TermId t, bool positive) {
 std::uint32_t Converter::regex(TermId root, Automata::RegexSyntax& syntax,
                                std::unordered_map<TermId, std::uint32_t>& made) {
     using K = Automata::RegexSyntax::Kind;
-    std::vector<TermId> below;
-    std::vector<TermId> work{root};
-    std::unordered_set<TermId> seen{root};
-    while (!work.empty()) {
-        TermId t = work.back();
-        work.pop_back();
-        if (made.count(t) || store[t].sort != Sort::RegLan)
-            continue;
-        below.push_back(t);
-        for (std::size_t i = 0; i < store[t].count; ++i) {
-            if (seen.insert(store.args(t)[i]).second)
-                work.push_back(store.args(t)[i]);
-        }
-    }
-    std::sort(below.begin(), below.end());
+    if (made.count(root))
+        return made.at(root);
+    std::vector<TermId> below = termsBelow(
+        store, {root}, [&](TermId t) { return !made.count(t) && store[t].sort == Sort::RegLan; });
     auto word = [&](TermId t) {
         std::u32string w;
         for (const Item& item : flatten(t))
@@ -321,6 +318,25 @@ std::uint32_t Converter::regex(TermId root, Automata::RegexSyntax& syntax,
         made[t] = syntax.add(std::move(n));
     }
     return made.at(root);
+}
+
+// Two regular languages are equal exactly when their symmetric difference has no word, which the
+// complete automaton of that difference shows by its reachable states (automata/dfa.h).
+bool Converter::sameLanguage(TermId a, TermId b) {
+    using K = Automata::RegexSyntax::Kind;
+    Automata::RegexSyntax syntax;
+    std::unordered_map<TermId, std::uint32_t> made;
+    std::uint32_t left = regex(a, syntax, made), right = regex(b, syntax, made);
+    syntax.add(K::Union, {syntax.add(K::Diff, {left, right}), syntax.add(K::Diff, {right, left})});
+    Automata::RegexPool pool;
+    Automata::RegexId difference = pool.fromSyntax(syntax);
+    try {
+        Automata::Alphabet alphabet(pool.classes());
+        return Automata::isEmpty(Automata::buildDfa(pool, alphabet, difference, 20000));
+    } catch (const Automata::BudgetExceeded&) {
+        throw ScriptError::outside(store[a].where,
+                                   "an equality of regular languages too large to decide");
+    }
 }
 
 void Converter::grow(std::size_t n) {

@@ -127,9 +127,9 @@ class Elaborator {
     struct Frame {
         std::size_t node;
         Stage stage;
-        std::size_t next; // the next child to elaborate
-        std::size_t base; // the size of the result stack when the frame began
-        Op op;            // Arguments: the function applied
+        std::size_t next;         // the next child to elaborate
+        std::size_t base;         // the size of the result stack when the frame began
+        Op op;                    // Arguments: the function applied
         const Declaration* macro; // Arguments: the macro applied, or null
     };
 
@@ -352,7 +352,8 @@ Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     const std::string& text = e[head].text;
     auto bound = scopes.find(symbol);
     const Declaration* d = symbols.find(symbol);
-    if (d && d->kind == Declaration::Kind::Macro && (bound == scopes.end() || bound->second.empty())) {
+    if (d && d->kind == Declaration::Kind::Macro &&
+        (bound == scopes.end() || bound->second.empty())) {
         macro = d;
         return Op::Parameter;
     }
@@ -450,8 +451,9 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         exactly(3);
         std::size_t written = nextSibling(e, head);
         if (store[args[0]].sort != Sort::Bool)
-            throw ScriptError::malformed(e[written].where, "the condition of ite is Bool, not " +
-                                                               std::string(sortName(store[args[0]].sort)));
+            throw ScriptError::malformed(e[written].where,
+                                         "the condition of ite is Bool, not " +
+                                             std::string(sortName(store[args[0]].sort)));
         Sort sort = store[args[1]].sort;
         if (sort == Sort::RegLan)
             throw ScriptError::outside(where, "ite between regular languages");
@@ -470,7 +472,7 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         atLeast(2);
         Sort sort = store[args[0]].sort;
         allOf(sort);
-        if (sort == Sort::RegLan)
+        if (sort == Sort::RegLan && (op != Op::Equal || count != 2))
             throw ScriptError::outside(where, fname + " between regular languages");
         return store.apply(op, Sort::Bool, where, args, count);
     }
@@ -572,10 +574,9 @@ TermId Elaborator::expand(const Declaration& macro, std::size_t node) {
     const TermId* args = results.data() + frames.back().base;
     std::size_t count = results.size() - frames.back().base;
     if (count != macro.parameters.size())
-        throw ScriptError::malformed(e[node].where,
-                                     e[head].text + " takes " +
-                                         std::to_string(macro.parameters.size()) +
-                                         (macro.parameters.size() == 1 ? " argument" : " arguments"));
+        throw ScriptError::malformed(
+            e[node].where, e[head].text + " takes " + std::to_string(macro.parameters.size()) +
+                               (macro.parameters.size() == 1 ? " argument" : " arguments"));
     std::unordered_map<TermId, TermId> image;
     std::size_t written = nextSibling(e, head);
     for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {

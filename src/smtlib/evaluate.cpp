@@ -5,6 +5,8 @@
 
 #include "smtlib/evaluate.h"
 
+#include "automata/dfa.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -218,10 +220,10 @@ void Evaluator::evaluateOne(TermId t) {
         for (std::size_t i = 0; i + 1 < term.count && holds; ++i) {
             if (store[args[i]].sort == Sort::Bool)
                 holds = truths.at(args[i]) == truths.at(args[i + 1]);
+            else if (store[args[i]].sort == Sort::RegLan)
+                holds = sameLanguage(args[i], args[i + 1]);
             else if (store[args[i]].sort == Sort::String)
                 holds = equalStrings(args[i], args[i + 1]);
-            else if (store[args[i]].sort == Sort::Bool)
-                holds = truths.at(args[i]) == truths.at(args[i + 1]);
             else
                 holds = number(i) == number(i + 1);
         }
@@ -285,21 +287,11 @@ bool Evaluator::equalStrings(TermId a, TermId b) {
 // Each operator with its SMT-LIB meaning: re.range of anything but two one-character words is
 // empty, so is a loop whose low bound passes the high one; re.diff is left-associative.
 Automata::RegexId Evaluator::regexOf(TermId root) {
-    std::vector<TermId> below;
-    std::vector<TermId> work{root};
-    std::unordered_set<TermId> seen{root};
-    while (!work.empty()) {
-        TermId t = work.back();
-        work.pop_back();
-        if (regexes.count(t) || store[t].sort != Sort::RegLan)
-            continue;
-        below.push_back(t);
-        for (std::size_t i = 0; i < store[t].count; ++i) {
-            if (seen.insert(store.args(t)[i]).second)
-                work.push_back(store.args(t)[i]);
-        }
-    }
-    std::sort(below.begin(), below.end());
+    if (regexes.count(root))
+        return regexes.at(root);
+    std::vector<TermId> below = termsBelow(store, {root}, [&](TermId t) {
+        return !regexes.count(t) && store[t].sort == Sort::RegLan;
+    });
     auto word = [&](TermId t) {
         evaluate(t);
         std::u32string w = string(t);
@@ -374,6 +366,21 @@ Automata::RegexId Evaluator::regexOf(TermId root) {
         regexes[t] = r;
     }
     return regexes.at(root);
+}
+
+// By the emptiness of the symmetric difference; a difference past the budget is too large to
+// check, which is no proof of a fault.
+bool Evaluator::sameLanguage(TermId a, TermId b) {
+    Automata::RegexId left = regexOf(a), right = regexOf(b);
+    Automata::RegexId difference = pool.unite({pool.intersect({left, pool.complement(right)}),
+                                               pool.intersect({right, pool.complement(left)})});
+    try {
+        Automata::Alphabet alphabet(pool.classes());
+        return Automata::isEmpty(Automata::buildDfa(pool, alphabet, difference, 20000));
+    } catch (const Automata::BudgetExceeded&) {
+        throw ScriptError(ScriptError::Kind::TooLarge, store[a].where,
+                          "an equality of regular languages too large to check");
+    }
 }
 
 bool Evaluator::member(TermId word, TermId regex) {

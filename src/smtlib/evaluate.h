@@ -42,6 +42,7 @@ class Evaluator {
     void evaluateOne(TermId t);
     bool equalStrings(TermId a, TermId b);
     bool member(TermId word, TermId regex);
+    bool sameLanguage(TermId a, TermId b);
     Automata::RegexId regexOf(TermId root);
     void spend(const BigInt& characters, Position where);
 

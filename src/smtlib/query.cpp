@@ -4,6 +4,8 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include "automata/regex.h"
+
 namespace Words {
 namespace Smtlib {
 
@@ -55,6 +57,18 @@ bool satisfies(const Query& query, const std::vector<std::u32string>& strings,
     }
     for (const LinearConstraint& c : query.constraints) {
         if (!holds(c, strings, integers))
+            return false;
+    }
+    // Memberships by derivatives with respect to the word's own characters.
+    for (const Membership& m : query.memberships) {
+        Automata::RegexPool pool;
+        Automata::RegexId r = pool.fromSyntax(m.regex);
+        for (char32_t c : expand(m.subject, strings)) {
+            if (r == pool.empty())
+                break;
+            r = pool.derivative(r, c);
+        }
+        if (!pool.nullable(r))
             return false;
     }
     return true;

@@ -90,7 +90,7 @@ struct Answer {
 };
 
 // Whether the words and values satisfy every equation and constraint of the query, computed
-// exactly; memberships are left to the script's own check of the model. Too few or too many values
+// exactly, memberships included. Too few or too many values
 // count as failure. The script's own check of a model reads the assertions as written; this one
 // serves the solvers and tests that hold just the query.
 bool satisfies(const Query& query, const std::vector<std::u32string>& strings,

@@ -525,8 +525,9 @@ const ScriptCase refusals[] = {
      "(error \"2:24: re.range of a string that is not constant is outside the supported "
      "fragment\")\nunknown\n",
      20},
-    {"regex equality", "(assert (= re.all (re.* re.allchar)))\n(check-sat)",
-     "(error \"1:9: = between regular languages is outside the supported fragment\")\nunknown\n",
+    {"distinct regular languages", "(assert (distinct re.all (re.* re.allchar)))\n(check-sat)",
+     "(error \"1:9: distinct between regular languages is outside the supported "
+     "fragment\")\nunknown\n",
      20},
     {"a RegLan constant no equality defines",
      "(declare-const r RegLan)\n(declare-fun x () String)\n(assert (str.in_re x r))\n(check-sat)",
