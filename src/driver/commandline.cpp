@@ -83,6 +83,8 @@ po::options_description describeOptions(CommandLine& values) {
         ("diagnostics,d", po::bool_switch(&values.diagnostics), "Enable Diagnostic Data.")
         ("configuration,c", po::value<std::string>(&values.configuration), "Configuration file")
         ("cpulim,C", limit(values.cpulim), "CPU Limit in seconds")
+        ("timeout,T", limit(values.checkSatCpulim),
+         "CPU Limit in seconds of each check-sat of a script")
         ("simplify", po::bool_switch(&values.simplify), "Enable simplifications")
         ("vmlim,V", limit(values.vmlim), "VM Limit in MBytes")
         ("solver", po::value<std::string>(&values.solverClause)->notifier(markGiven),

@@ -26,6 +26,7 @@ struct CommandLine {
     std::string solverClause;  // replaces the file's solver clause when solverGiven
     bool solverGiven = false;
     uint64_t cpulim = 0;                         // seconds
+    uint64_t checkSatCpulim = 0;                 // seconds, each check-sat of a script
     uint64_t vmlim = 0;                          // megabytes
     Solvers::Settings settings;                  // the methods' settings, from argv and environment
     std::set<std::string> settingsOnCommandLine; // names; the environment leaves them alone

@@ -6,6 +6,7 @@
 
 #include "driver/script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -187,7 +188,8 @@ Host::ExitStatus runScript(const CommandLine& values, std::istream& in) {
             in, std::cout, std::cerr, [&](const Query& query) { return solver.solve(query); },
             [&](const std::string& name, const std::string& value) {
                 return solver.setOption(name, value);
-            });
+            },
+            std::min<std::uint64_t>(values.checkSatCpulim, 1000000000) * 1000);
     } catch (const Solvers::OutOfMemoryException&) {
     } catch (const std::bad_alloc&) {
     }

@@ -3,12 +3,17 @@
 
 #include "smtlib/interpreter.h"
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
+#include <sstream>
 
 #include "boolean/core.h"
+#include "host/child.h"
+#include "host/linux.h"
 #include "host/version.h"
 #include "smtlib/convert.h"
 #include "smtlib/elaborate.h"
@@ -48,11 +53,80 @@ std::string encodeInteger(const BigInt& n) {
     return n.str();
 }
 
+// An answer as text and back, for a check-sat solved in a child process: the verdict, the
+// reasons, then each value; words as their code points.
+std::string encodeAnswer(const Answer& a, const std::string& reason) {
+    std::ostringstream out;
+    out << static_cast<int>(a.verdict) << '\n'
+        << a.reasonUnknown.size() << ' ' << a.reasonUnknown << reason.size() << ' ' << reason
+        << a.strings.size();
+    for (const std::u32string& w : a.strings) {
+        out << ' ' << w.size();
+        for (char32_t c : w)
+            out << ' ' << static_cast<std::uint32_t>(c);
+    }
+    out << ' ' << a.integers.size();
+    for (std::int64_t n : a.integers)
+        out << ' ' << n;
+    out << ' ' << a.booleans.size();
+    for (bool b : a.booleans)
+        out << ' ' << (b ? 1 : 0);
+    return out.str();
+}
+
+bool decodeAnswer(const std::string& text, Answer& a, std::string& reason) {
+    std::istringstream in(text);
+    int verdict = 0;
+    auto readText = [&in](std::string& t) {
+        std::size_t n = 0;
+        if (!(in >> n) || in.get() != ' ')
+            return false;
+        t.assign(n, '\0');
+        return static_cast<bool>(in.read(&t[0], static_cast<std::streamsize>(n)));
+    };
+    if (!(in >> verdict) || verdict < 0 || verdict > static_cast<int>(Verdict::Unknown) ||
+        in.get() != '\n' || !readText(a.reasonUnknown) || !readText(reason))
+        return false;
+    a.verdict = static_cast<Verdict>(verdict);
+    std::size_t n = 0;
+    if (!(in >> n))
+        return false;
+    a.strings.assign(n, std::u32string());
+    for (std::u32string& w : a.strings) {
+        std::size_t length = 0;
+        if (!(in >> length))
+            return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            std::uint32_t c = 0;
+            if (!(in >> c))
+                return false;
+            w.push_back(static_cast<char32_t>(c));
+        }
+    }
+    if (!(in >> n))
+        return false;
+    a.integers.assign(n, 0);
+    for (std::int64_t& v : a.integers)
+        if (!(in >> v))
+            return false;
+    if (!(in >> n))
+        return false;
+    a.booleans.assign(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        int b = 0;
+        if (!(in >> b))
+            return false;
+        a.booleans[i] = b != 0;
+    }
+    return true;
+}
+
 class Interpreter {
   public:
     Interpreter(std::ostream& out, std::ostream& err, const Solver& solve,
-                const OptionHandler& handleOption)
-        : standardOut(out), standardErr(err), solve(solve), handleOption(handleOption) {
+                const OptionHandler& handleOption, unsigned long long checkSatMilliseconds)
+        : standardOut(out), standardErr(err), solve(solve), handleOption(handleOption),
+          commandLineMilliseconds(checkSatMilliseconds) {
         reset();
     }
 
@@ -134,6 +208,7 @@ class Interpreter {
     Assertions stack() const; // every assertion on the stack
     Query query(const Assertions& active, std::size_t& size) const;
     Answer decide(const Assertions& active, Position where, std::string& reason);
+    Answer decideHere(const Assertions& active, Position where, std::string& reason);
     void check(const SExpr& c, const Assertions& active);
     std::string checkModel(const Answer& answer, const Model& model,
                            const Assertions& active) const;
@@ -142,11 +217,13 @@ class Interpreter {
 
     std::ostream& standardOut;
     std::ostream& standardErr;
-    std::ostream* regular;    // responses: :regular-output-channel
-    std::ostream* diagnostic; // :diagnostic-output-channel
+    std::ostream* regular;                             // responses: :regular-output-channel
+    std::ostream* diagnostic;                          // :diagnostic-output-channel
     std::vector<std::unique_ptr<std::ofstream>> files; // channels opened
     const Solver& solve;
     const OptionHandler& handleOption;
+    const unsigned long long commandLineMilliseconds; // -T, as CPU milliseconds; 0: none
+    unsigned long long checkSatMilliseconds;          // :timeout, else -T; 0: none
 
     TermStore store;
     SymbolTable symbols;
@@ -155,7 +232,7 @@ class Interpreter {
     bool printSuccess;
     bool globalDeclarations;
     bool produceUnsatCores;
-    std::map<std::string, std::string> options; // other options set, as written
+    std::map<std::string, std::string> options;   // other options set, as written
     std::vector<const Assertion*> coreAssertions; // of the last unsat, for get-unsat-core
     std::vector<Assertion> assumptions;           // of the last check-sat-assuming
 
@@ -282,6 +359,7 @@ void Interpreter::reset() {
     printSuccess = false;
     globalDeclarations = false;
     produceUnsatCores = false;
+    checkSatMilliseconds = commandLineMilliseconds;
     options.clear();
     coreAssertions.clear();
     assumptions.clear();
@@ -414,6 +492,15 @@ void Interpreter::setOption(const SExpr& c) {
                option.text == ":interactive-mode" || option.text == ":produce-assertions") {
         booleanValue(c, argument(c, 1));
         options[option.text] = value.text;
+    } else if (option.text == ":timeout") {
+        if (value.kind != Token::Kind::Numeral)
+            throw ScriptError::malformed(value.where, ":timeout takes a numeral (milliseconds)");
+        try {
+            checkSatMilliseconds = std::stoull(value.text);
+        } catch (const std::out_of_range&) {
+            checkSatMilliseconds = 0; // beyond any CPU time this process can have: no cap
+        }
+        options[option.text] = value.text;
     } else if (option.text == ":random-seed" || option.text == ":verbosity" ||
                option.text == ":reproducible-resource-limit") {
         if (value.kind != Token::Kind::Numeral)
@@ -476,8 +563,11 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
     if (isWord(c, sortNode, "RegLan")) {
-        symbols.declare(n, {Declaration::Kind::RegLanConstant, 0, where,
-                            "the RegLan constant " + n + " where no equality defines it", {}});
+        symbols.declare(n, {Declaration::Kind::RegLanConstant,
+                            0,
+                            where,
+                            "the RegLan constant " + n + " where no equality defines it",
+                            {}});
         success();
         return;
     }
@@ -486,8 +576,11 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         sort = readSort(c, sortNode, true);
     } catch (const ScriptError& e) {
         if (e.kind == ScriptError::Kind::Outside)
-            symbols.declare(n, {Declaration::Kind::Unsupported, 0, where,
-                                "the constant " + n + " of sort " + written(c, sortNode), {}});
+            symbols.declare(n, {Declaration::Kind::Unsupported,
+                                0,
+                                where,
+                                "the constant " + n + " of sort " + written(c, sortNode),
+                                {}});
         throw;
     }
     if (sort == Sort::Bool) {
@@ -503,8 +596,11 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
     TermId t = store.add(isString ? Op::StringConstant : Op::IntegerConstant, sort, false, where,
                          static_cast<std::uint32_t>(index));
     symbols.declare(
-        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant, t,
-            where, "", {}});
+        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant,
+            t,
+            where,
+            "",
+            {}});
     success();
 }
 
@@ -543,9 +639,9 @@ void Interpreter::defineMacro(const SExpr& c) {
     std::vector<NamedTerm> named;
     TermId body = elaborate(c, argument(c, 3), store, symbols, named, bound);
     if (store[body].sort != sort)
-        throw ScriptError::malformed(c[argument(c, 3)].where,
-                                     std::string("the term is ") + sortName(store[body].sort) +
-                                         ", not " + sortName(sort));
+        throw ScriptError::malformed(c[argument(c, 3)].where, std::string("the term is ") +
+                                                                  sortName(store[body].sort) +
+                                                                  ", not " + sortName(sort));
     if (!named.empty())
         throw ScriptError::malformed(named.front().where, "a macro body names no terms");
     symbols.declare(n, {Declaration::Kind::Macro, body, c[nameNode].where, "", terms});
@@ -657,9 +753,12 @@ TermId Interpreter::declareHidden(const std::string& n, Sort sort, Position wher
         isString ? symbols.stringConstants().size() : symbols.integerConstants().size();
     TermId t = store.add(isString ? Op::StringConstant : Op::IntegerConstant, sort, false, where,
                          static_cast<std::uint32_t>(index));
-    symbols.declare(n, {isString ? Declaration::Kind::StringConstant
-                                 : Declaration::Kind::IntegerConstant,
-                        t, where, "", {}});
+    symbols.declare(
+        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant,
+            t,
+            where,
+            "",
+            {}});
     return t;
 }
 
@@ -793,8 +892,44 @@ void Interpreter::checkSatAssuming(const SExpr& c) {
 }
 
 // The verdict on the active assertions; reason says why when it is unknown and printed an
-// error.
+// error. Under a per-check-sat cap the solving runs in a child process, so that reaching the cap
+// answers unknown and the script goes on; what the child found comes back as text.
 Answer Interpreter::decide(const Assertions& active, Position where, std::string& reason) {
+    if (checkSatMilliseconds == 0)
+        return decideHere(active, where, reason);
+    standardOut.flush();
+    standardErr.flush();
+    diagnostic->flush();
+    const Host::ChildOutcome outcome = Host::runInChild(checkSatMilliseconds, [&] {
+        std::string why;
+        const Answer a = decideHere(active, where, why);
+        diagnostic->flush();
+        return encodeAnswer(a, why);
+    });
+    Answer a;
+    switch (outcome.end) {
+    case Host::ChildEnd::Finished:
+        if (decodeAnswer(outcome.output, a, reason))
+            return a;
+        a = Answer();
+        a.reasonUnknown = "the solver's answer could not be read back";
+        return a;
+    case Host::ChildEnd::TimedOut:
+        a.reasonUnknown = "timeout";
+        return a;
+    case Host::ChildEnd::ProcessLimitReached:
+        Host::cpu_limit_reached_in_script(SIGXCPU); // the process's own cap, as if it were hit
+        break;
+    case Host::ChildEnd::OutOfMemory:
+        throw std::bad_alloc();
+    case Host::ChildEnd::Failed:
+        break;
+    }
+    a.reasonUnknown = "the solver's process ended without an answer";
+    return a;
+}
+
+Answer Interpreter::decideHere(const Assertions& active, Position where, std::string& reason) {
     std::size_t size = 0;
     Query q = query(active, size);
     Answer a;
@@ -817,8 +952,8 @@ Answer Interpreter::decide(const Assertions& active, Position where, std::string
     for (const Assertion* assertion : active)
         terms.push_back(assertion->term);
     try {
-        return Boolean::decide({store, terms, symbols.stringConstants(),
-                                symbols.integerConstants(), symbols.booleanConstants().size()},
+        return Boolean::decide({store, terms, symbols.stringConstants(), symbols.integerConstants(),
+                                symbols.booleanConstants().size()},
                                solve);
     } catch (const ScriptError& e) {
         reason = e.response();
@@ -853,7 +988,8 @@ void Interpreter::check(const SExpr& c, const Assertions& active) {
     std::string failure = checkModel(a, m, active);
     if (!failure.empty()) {
         *diagnostic << "kelvane: the check-sat at " << describe(c[0].where)
-            << " answers unknown, as the solver's model fails the check: " << failure << std::endl;
+                    << " answers unknown, as the solver's model fails the check: " << failure
+                    << std::endl;
         answer(Verdict::Unknown, "the model failed its check: " + failure);
         return;
     }
@@ -1062,8 +1198,9 @@ void Interpreter::outsideCommand(const SExpr& c) {
 } // namespace
 
 Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
-                           const Solver& solve, const OptionHandler& setOption) {
-    return Interpreter(out, err, solve, setOption).run(in);
+                           const Solver& solve, const OptionHandler& setOption,
+                           unsigned long long checkSatMilliseconds) {
+    return Interpreter(out, err, solve, setOption, checkSatMilliseconds).run(in);
 }
 
 } // namespace Smtlib

@@ -55,8 +55,12 @@ using OptionHandler =
 //         return a;
 //     });
 //     return Host::code(status);
+// checkSatMilliseconds caps the CPU time of each check-sat (0: no cap; the script's
+// (set-option :timeout MS) sets it too): one that reaches it answers unknown and the script goes
+// on. Capped check-sats are solved in a child process.
 Host::ExitStatus runScript(std::istream& in, std::ostream& out, std::ostream& err,
-                           const Solver& solve, const OptionHandler& setOption = nullptr);
+                           const Solver& solve, const OptionHandler& setOption = nullptr,
+                           unsigned long long checkSatMilliseconds = 0);
 
 } // namespace Smtlib
 } // namespace Words
