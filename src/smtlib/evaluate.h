@@ -3,13 +3,15 @@
 
 // The values of terms under a model, computed exactly from the terms as the script wrote them.
 // This is the check every model passes before the script hears "sat"; it shares nothing with
-// the conversion into a query, so that a fault there cannot hide itself.
+// the conversion into a query, so that a fault there cannot hide itself. A membership is decided
+// by derivatives with respect to the word's own characters, from the regex terms as written.
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "automata/regex.h"
 #include "smtlib/terms.h"
 
 namespace Words {
@@ -38,6 +40,8 @@ class Evaluator {
     void evaluate(TermId root); // every term below root, arguments first
     void evaluateOne(TermId t);
     bool equalStrings(TermId a, TermId b);
+    bool member(TermId word, TermId regex);
+    Automata::RegexId regexOf(TermId root);
     void spend(const BigInt& characters, Position where);
 
     const TermStore& store;
@@ -45,6 +49,8 @@ class Evaluator {
     std::unordered_map<TermId, BigInt> numbers; // Int values, and lengths of String terms
     std::unordered_map<TermId, bool> truths;
     std::size_t spent = 0; // characters compared or built
+    Automata::RegexPool pool;
+    std::unordered_map<TermId, Automata::RegexId> regexes;
 };
 
 } // namespace Smtlib

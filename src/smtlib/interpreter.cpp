@@ -107,6 +107,7 @@ class Interpreter {
                          std::size_t sort);
     void define(const SExpr& c, std::size_t name, std::size_t sort, std::size_t term);
     void declareNamed(const std::vector<NamedTerm>& named);
+    bool defineRegLan(const SExpr& c, std::size_t node);
     void popLevels(std::size_t n);
     Query query(std::size_t& size) const;
     std::string checkModel(const Answer& answer, const Model& model) const;
@@ -401,6 +402,12 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         symbols.declare(n, {Declaration::Kind::Unsupported, 0, where, "the function " + n});
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
+    if (isWord(c, sortNode, "RegLan")) {
+        symbols.declare(n, {Declaration::Kind::RegLanConstant, 0, where,
+                            "the RegLan constant " + n + " where no equality defines it"});
+        success();
+        return;
+    }
     Sort sort;
     try {
         sort = readSort(c, sortNode, false);
@@ -443,7 +450,7 @@ void Interpreter::defineConst(const SExpr& c) {
 void Interpreter::define(const SExpr& c, std::size_t nameNode, std::size_t sortNode,
                          std::size_t termNode) {
     std::string n = newName(c, nameNode);
-    Sort sort = readSort(c, sortNode, true);
+    Sort sort = readSort(c, sortNode, true, true);
     std::vector<NamedTerm> named;
     TermId t = elaborate(c, termNode, store, symbols, named);
     if (store[t].sort != sort)
@@ -466,10 +473,44 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
         symbols.declare(m.name, {Declaration::Kind::Defined, m.term, m.where, ""});
 }
 
+// (assert (= r T)) for a RegLan constant r of this level not defined yet, T not naming r:
+// r stands for T from here on, as if defined by define-fun. The constant is free otherwise,
+// so the script has a model exactly when it has one with r the language of T.
+bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
+    if (!isList(c, node) || childCount(c, node) != 3 || !isWord(c, firstChild(node), "="))
+        return false;
+    for (std::size_t side : {child(c, node, 1), child(c, node, 2)}) {
+        if (!isSymbol(c, side))
+            continue;
+        const Declaration* d = symbols.find(name(c, side));
+        if (!d || d->kind != Declaration::Kind::RegLanConstant)
+            continue;
+        std::size_t other = side == child(c, node, 1) ? child(c, node, 2) : child(c, node, 1);
+        std::vector<NamedTerm> named;
+        TermId t = elaborate(c, other, store, symbols, named);
+        if (store[t].sort != Sort::RegLan)
+            throw ScriptError::malformed(c[other].where, std::string("the term is ") +
+                                                             sortName(store[t].sort) +
+                                                             ", not RegLan");
+        if (!symbols.redeclare(name(c, side),
+                               {Declaration::Kind::Defined, t, d->where, written(c, other)},
+                               levels.back().symbols))
+            throw ScriptError::outside(c[node].where,
+                                       "an equality defining a RegLan constant of an outer level");
+        declareNamed(named);
+        return true;
+    }
+    return false;
+}
+
 void Interpreter::assertTerm(const SExpr& c) {
     expectArguments(c, 1, 1);
     modelCurrent = false;
     std::size_t node = argument(c, 0);
+    if (defineRegLan(c, node)) {
+        success();
+        return;
+    }
     std::vector<NamedTerm> named;
     TermId t = elaborate(c, node, store, symbols, named);
     if (store[t].sort != Sort::Bool)
@@ -493,6 +534,8 @@ Query Interpreter::query(std::size_t& size) const {
             q.equations.insert(q.equations.end(), part.equations.begin(), part.equations.end());
             q.constraints.insert(q.constraints.end(), part.constraints.begin(),
                                  part.constraints.end());
+            q.memberships.insert(q.memberships.end(), part.memberships.begin(),
+                                 part.memberships.end());
             q.containsFalse = q.containsFalse || part.containsFalse;
             letters.insert(part.letters.begin(), part.letters.end());
             size += part.size;
@@ -611,6 +654,9 @@ void Interpreter::getModel(const SExpr& c) {
         else if (d->kind == Declaration::Kind::IntegerConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () Int " +
                     encodeInteger(model.integers[store[d->term].payload]) + ")";
+        else if (d->kind == Declaration::Kind::Defined && store[d->term].sort == Sort::RegLan &&
+                 !d->unsupported.empty())
+            text += "\n  (define-fun " + encodeSymbol(n) + " () RegLan " + d->unsupported + ")";
     }
     respond(text + (text.size() > 1 ? "\n)" : ")"));
 }
@@ -639,6 +685,8 @@ void Interpreter::getValue(const SExpr& c) {
         case Sort::String:
             value = encodeLiteral(evaluator.string(t));
             break;
+        case Sort::RegLan:
+            throw ScriptError::outside(c[node].where, "the value of a regular language");
         }
         text += (text.size() > 1 ? " (" : "(") + written(c, node) + " " + value + ")";
     }

@@ -16,13 +16,15 @@ struct Declaration {
     enum class Kind {
         StringConstant,
         IntegerConstant,
-        Defined,    // define-fun without arguments, or :named
-        Unsupported // declared, but its uses are outside the supported fragment
+        Defined,       // define-fun without arguments, or :named
+        Unsupported,   // declared, but its uses are outside the supported fragment
+        RegLanConstant // declared, not yet defined by an asserted equality; uses are outside
     };
     Kind kind;
     TermId term;             // the constant, or the defined term
     Position where;          // of the declaration
-    std::string unsupported; // Unsupported: what it is ("the Bool constant p")
+    std::string unsupported; // Unsupported: what it is ("the Bool constant p"); a RegLan
+                             // constant an equality defined: that term as written
 };
 
 class SymbolTable {
@@ -39,6 +41,8 @@ class SymbolTable {
     struct Mark {
         std::size_t names, strings, integers;
     };
+    // A name declared since the mark takes a new declaration in its place; false for any other.
+    bool redeclare(const std::string& name, Declaration declaration, const Mark& since);
     Mark mark() const { return {order.size(), strings.size(), integers.size()}; }
     void restore(const Mark& m);
 

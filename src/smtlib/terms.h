@@ -22,7 +22,7 @@ using BigInt = boost::multiprecision::number<boost::multiprecision::cpp_int_back
                                              boost::multiprecision::et_off>;
 using TermId = std::uint32_t;
 
-enum class Sort : std::uint8_t { Bool, Int, String };
+enum class Sort : std::uint8_t { Bool, Int, String, RegLan };
 
 const char* sortName(Sort sort);
 
@@ -46,7 +46,23 @@ enum class Op : std::uint8_t {
     LessEqual, // chainable, like the other comparisons
     Less,
     GreaterEqual,
-    Greater
+    Greater,
+    InRe, // (str.in_re s r)
+    ToRe, // (str.to_re w), w ground
+    ReNone,
+    ReAll,
+    ReAllChar,
+    ReConcat,
+    ReUnion,
+    ReInter,
+    ReStar,
+    RePlus,
+    ReOpt,
+    ReRange, // ground arguments
+    ReLoop,  // arguments: the regex, then the numerals low and high
+    RePower, // arguments: the regex, then the numeral
+    ReComp,
+    ReDiff
 };
 
 struct Term {
