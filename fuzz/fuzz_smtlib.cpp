@@ -4,8 +4,8 @@
 // - the model check agrees with the query: the stand-in answers sat with a model, a short one
 //   found by brute force or else all empty, and a check-sat that asked one query must answer sat
 //   exactly when that model satisfies the query by the query's own check (with Boolean
-//   structure a check-sat may ask several, and then any answer can be right: the stand-in never
-//   says unsat, so none may be unsat);
+//   structure a check-sat may ask several, and then any answer can be right but unsat, which the
+//   stand-in never says; with memberships, which the query's check leaves out, likewise);
 // - the responses read back as SMT-LIB tokens with balanced parentheses, and the status is one
 //   of the documented ones.
 
@@ -108,12 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             a.strings.assign(q.stringConstants.size(), U"");
             a.integers.assign(q.integerConstants.size(), 0);
         }
+        // The query's own check leaves memberships to the script's check of the model, so
+        // with memberships the answer may be either.
         bool holds = satisfies(q, a.strings, a.integers);
-        // The query's check leaves memberships to the script's own check, which may then refuse
-        // a model the query accepts; the answer is then the script's alone.
-        if (q.memberships.empty() || !holds)
-            expected.push_back(
-                {static_cast<std::size_t>(out.tellp()), holds ? "sat\n" : "unknown\n"});
+        expected.push_back({static_cast<std::size_t>(out.tellp()),
+                            !q.memberships.empty() ? ""
+                            : holds                ? "sat\n"
+                                                   : "unknown\n"});
         return a;
     };
     Words::Host::ExitStatus status = runScript(in, out, err, solve);
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Expectation& e = expected[i];
         bool alone = (i == 0 || expected[i - 1].at != e.at) &&
                      (i + 1 == expected.size() || expected[i + 1].at != e.at);
-        if (!alone) {
+        if (!alone || e.response.empty()) {
             if (responses.compare(e.at, 6, "unsat\n") == 0)
                 fault("unsat although no query was refuted:\n" + responses, script);
             continue;
