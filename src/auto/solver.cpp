@@ -144,7 +144,9 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         const Result result = sat.Solve(problem, quiet);
         satSeconds += cpuSeconds() - start;
         report("SAT iteration " + std::to_string(satIteration) + " with " +
-               Sat::nameOf(settings.satLibrary));
+               Sat::nameOf(sat.iterationStatistics().empty()
+                               ? settings.satLibrary
+                               : sat.iterationStatistics().back().library));
         if (result == Result::HasSolution) {
             Solvers::SubstitutionKeeper keeper;
             sat.getResults(keeper);

@@ -111,7 +111,7 @@ namespace {
 ExitStatus runProblemFile(const CommandLine& values,
                           const std::optional<Solvers::Clause>& override) {
     if (!values.nobanner)
-        printBanner(std::cout, satLibraryInUse(values));
+        printBanner(std::cout, values.settings.satLibrary);
     if (values.configuration.empty()) {
         std::cerr << "Configuration file not specified" << std::endl;
         return ExitStatus::UsageError;
@@ -157,7 +157,7 @@ ExitStatus run(int argc, const char* const* argv) {
     if (!readCommandLine(argc, argv, options, values))
         return ExitStatus::UsageError;
     if (values.help) {
-        printHelp(options, satLibraryInUse(values));
+        printHelp(options, values.settings.satLibrary);
         return ExitStatus::UsageError;
     }
     if (!readEnvironment(values))

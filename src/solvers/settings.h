@@ -18,7 +18,7 @@ namespace Words {
 namespace Solvers {
 
 struct Settings {
-    Sat::Library satLibrary = Sat::defaultLibrary; // as asked for; see Sat::libraryInUse
+    Sat::Library satLibrary = Sat::defaultLibrary; // every SAT iteration runs it
     Sat::SearchTurns satTurns;                     // of every SAT iteration
     uint64_t nielsenFirstTurn = 256;               // systems of the strategy's first Nielsen turn
     uint64_t nielsenGrowth = 2; // each Nielsen turn of the strategy is this many times longer
