@@ -6,6 +6,7 @@
 #include "sat/solver.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     Encoding encoding;
     encoding.library = library;
     encoding.turns = turns;
+    encoding.memoryBudgetMiB = memoryBudgetMiB;
     std::vector<Side> lefts;
     std::vector<Side> rights;
     IEntry* const epsilon = options.context.getEpsilon();
@@ -108,11 +110,20 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
         // The diagnostic text is the same for every library (both answer what propagation fixed
         // and what the model holds); a library other than the default is named per iteration,
         // on the relay, so that the default's diagnostics read as they always have.
-        if (diagnosticsEnabled && statistics.back().library != defaultLibrary)
+        if (diagnosticsEnabled && statistics.back().library != defaultLibrary &&
+            !statistics.back().overBudget)
             relay.pushMessage(boost::str(boost::format("SAT iteration at bound %1% ran %2%") %
                                          lengthBound % nameOf(statistics.back().library)));
         if (result == Result::HasSolution)
             break;
+        if (statistics.back().overBudget) {
+            // The iterations after it are larger still.
+            relay.pushMessage(
+                "SAT iteration " + std::to_string(i) + " skipped: its encoding would take " +
+                std::to_string(static_cast<long>(statistics.back().estimatedBytes / 1048576.0)) +
+                " MiB, past the budget of " + std::to_string(memoryBudgetMiB) + " MiB");
+            break;
+        }
     }
     return result;
 }

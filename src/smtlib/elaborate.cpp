@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "smtlib/evaluate.h"
 #include "smtlib/literals.h"
 
 namespace Words {
@@ -52,6 +53,13 @@ const Function functions[] = {
     {"re.comp", Op::ReComp},
     {"re.diff", Op::ReDiff},
     {"re.loop", Op::ReLoop},
+    {"or", Op::Or},
+    {"=>", Op::Implies},
+    {"xor", Op::Xor},
+    {"ite", Op::Ite},
+    {"div", Op::Div},
+    {"mod", Op::Mod},
+    {"abs", Op::Abs},
 };
 
 // The regex constants, by their names in 2.6 and 2.5.
@@ -77,8 +85,7 @@ const Constant* findRegexConstant(const std::string& name) {
 // Symbols of the theories a script may use that the fragment leaves out. Any other symbol with
 // one of the prefixes counts too.
 const char* const outsideSymbols[] = {
-    "or",      "xor",    "=>",     "ite",    "div",   "mod",    "abs",     "/",
-    "to_real", "to_int", "is_int", "select", "store", "concat", "extract",
+    "/", "to_real", "to_int", "is_int", "select", "store", "concat", "extract",
 };
 const char* const outsidePrefixes[] = {"str.", "re.", "seq.", "fp.", "bv"};
 
@@ -107,8 +114,11 @@ using LetScopes = std::unordered_map<std::string, std::vector<TermId>>;
 class Elaborator {
   public:
     Elaborator(const SExpr& e, TermStore& store, const SymbolTable& symbols,
-               std::vector<NamedTerm>& named)
-        : e(e), store(store), symbols(symbols), named(named) {}
+               std::vector<NamedTerm>& named, const std::vector<BoundName>& bound)
+        : e(e), store(store), symbols(symbols), named(named) {
+        for (const BoundName& b : bound)
+            scopes[b.first].push_back(b.second);
+    }
 
     TermId run(std::size_t root);
 
@@ -120,14 +130,16 @@ class Elaborator {
         std::size_t next; // the next child to elaborate
         std::size_t base; // the size of the result stack when the frame began
         Op op;            // Arguments: the function applied
+        const Declaration* macro; // Arguments: the macro applied, or null
     };
 
     void start(Frame f);
     TermId atom(std::size_t node);
     TermId indexed(std::size_t node);
     bool regexIndices(std::size_t head);
-    Op function(std::size_t node);
+    Op function(std::size_t node, const Declaration*& macro);
     TermId apply(Op op, std::size_t node);
+    TermId expand(const Declaration& macro, std::size_t node);
     TermId regex(Op op, std::size_t node, const TermId* args, std::size_t count);
     void bind(std::size_t let);
     void unbind(std::size_t let);
@@ -144,7 +156,7 @@ class Elaborator {
 };
 
 TermId Elaborator::run(std::size_t root) {
-    frames.push_back({root, Stage::Start, 0, 0, Op::True});
+    frames.push_back({root, Stage::Start, 0, 0, Op::True, nullptr});
     while (!frames.empty()) {
         Frame f = frames.back();
         std::size_t node = f.node;
@@ -156,9 +168,9 @@ TermId Elaborator::run(std::size_t root) {
         case Stage::Arguments:
             if (f.next < e[node].end) {
                 frames.back().next = nextSibling(e, f.next);
-                frames.push_back({f.next, Stage::Start, 0, 0, Op::True});
+                frames.push_back({f.next, Stage::Start, 0, 0, Op::True, nullptr});
             } else {
-                TermId t = apply(f.op, node);
+                TermId t = f.macro ? expand(*f.macro, node) : apply(f.op, node);
                 results.resize(f.base);
                 results.push_back(t);
                 frames.pop_back();
@@ -168,12 +180,12 @@ TermId Elaborator::run(std::size_t root) {
             std::size_t bindings = child(e, node, 1);
             if (f.next < e[bindings].end) {
                 frames.back().next = nextSibling(e, f.next);
-                frames.push_back({child(e, f.next, 1), Stage::Start, 0, 0, Op::True});
+                frames.push_back({child(e, f.next, 1), Stage::Start, 0, 0, Op::True, nullptr});
             } else {
                 bind(node);
                 results.resize(f.base);
                 frames.back().stage = Stage::Body;
-                frames.push_back({child(e, node, 2), Stage::Start, 0, 0, Op::True});
+                frames.push_back({child(e, node, 2), Stage::Start, 0, 0, Op::True, nullptr});
             }
             break;
         }
@@ -228,7 +240,7 @@ void Elaborator::start(Frame f) {
                                          "an annotation needs a term and attributes");
         f.stage = Stage::Annotated;
         frames.push_back(f);
-        frames.push_back({nextSibling(e, head), Stage::Start, 0, 0, Op::True});
+        frames.push_back({nextSibling(e, head), Stage::Start, 0, 0, Op::True, nullptr});
     } else if (isWord(e, head, "_")) {
         results.push_back(indexed(node));
     } else if (isWord(e, head, "as")) {
@@ -238,7 +250,7 @@ void Elaborator::start(Frame f) {
     } else if (isWord(e, head, "match") || isWord(e, head, "lambda")) {
         throw ScriptError::outside(e[node].where, e[head].text);
     } else {
-        f.op = function(node);
+        f.op = function(node, f.macro);
         f.stage = Stage::Arguments;
         f.next = nextSibling(e, head);
         frames.push_back(f);
@@ -278,6 +290,8 @@ TermId Elaborator::atom(std::size_t node) {
         if (d->kind == Declaration::Kind::Unsupported ||
             d->kind == Declaration::Kind::RegLanConstant)
             throw ScriptError::outside(n.where, d->unsupported);
+        if (d->kind == Declaration::Kind::Macro)
+            throw ScriptError::malformed(n.where, symbol + " needs arguments");
         return d->term;
     }
     if (symbol == "true")
@@ -330,15 +344,20 @@ bool Elaborator::regexIndices(std::size_t head) {
 }
 
 // The function applied by the list at node; errors point at the application.
-Op Elaborator::function(std::size_t node) {
+Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     std::size_t head = firstChild(node);
     std::string symbol = name(e, head);
-    if (const Function* f = findFunction(symbol))
-        return f->op;
+    macro = nullptr;
     Position where = e[node].where;
     const std::string& text = e[head].text;
     auto bound = scopes.find(symbol);
     const Declaration* d = symbols.find(symbol);
+    if (d && d->kind == Declaration::Kind::Macro && (bound == scopes.end() || bound->second.empty())) {
+        macro = d;
+        return Op::Parameter;
+    }
+    if (const Function* f = findFunction(symbol))
+        return f->op;
     if (d &&
         (d->kind == Declaration::Kind::Unsupported || d->kind == Declaration::Kind::RegLanConstant))
         throw ScriptError::outside(where, d->unsupported);
@@ -405,9 +424,43 @@ TermId Elaborator::apply(Op op, std::size_t node) {
             throw ScriptError::outside(where, "the product of two non-constant terms");
         return store.apply(op, Sort::Int, where, args, count);
     }
+    case Op::Div:
+    case Op::Mod:
+        exactly(2);
+        allOf(Sort::Int);
+        if (!store[args[1]].ground)
+            throw ScriptError::outside(where, fname + " by a term that is not constant");
+        if (Evaluator(store, Model()).integer(args[1]) == 0)
+            throw ScriptError::outside(where, "division by zero");
+        return store.apply(op, Sort::Int, where, args, count);
+    case Op::Abs:
+        exactly(1);
+        allOf(Sort::Int);
+        return store.apply(op, Sort::Int, where, args, count);
     case Op::And:
+    case Op::Or:
         allOf(Sort::Bool);
         return store.apply(op, Sort::Bool, where, args, count);
+    case Op::Implies:
+    case Op::Xor:
+        atLeast(2);
+        allOf(Sort::Bool);
+        return store.apply(op, Sort::Bool, where, args, count);
+    case Op::Ite: {
+        exactly(3);
+        std::size_t written = nextSibling(e, head);
+        if (store[args[0]].sort != Sort::Bool)
+            throw ScriptError::malformed(e[written].where, "the condition of ite is Bool, not " +
+                                                               std::string(sortName(store[args[0]].sort)));
+        Sort sort = store[args[1]].sort;
+        if (sort == Sort::RegLan)
+            throw ScriptError::outside(where, "ite between regular languages");
+        if (store[args[2]].sort != sort)
+            throw ScriptError::malformed(where, std::string("the branches of ite are ") +
+                                                    sortName(sort) + " and " +
+                                                    sortName(store[args[2]].sort));
+        return store.apply(op, sort, where, args, count);
+    }
     case Op::Not:
         exactly(1);
         allOf(Sort::Bool);
@@ -417,15 +470,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         atLeast(2);
         Sort sort = store[args[0]].sort;
         allOf(sort);
-        bool memberships = true;
-        for (std::size_t i = 0; i < count; ++i)
-            memberships = memberships && store[args[i]].op == Op::InRe;
-        if (sort == Sort::Bool && !(memberships && op == Op::Equal && count == 2))
-            throw ScriptError::outside(where, fname + " between Boolean terms");
         if (sort == Sort::RegLan)
             throw ScriptError::outside(where, fname + " between regular languages");
-        if (sort == Sort::String && op == Op::Distinct)
-            throw ScriptError::outside(where, "distinct between string terms");
         return store.apply(op, Sort::Bool, where, args, count);
     }
     case Op::LessEqual:
@@ -519,6 +565,49 @@ TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_
     throw ScriptError::malformed(where, fname + " cannot be applied");
 }
 
+// The body of the macro with the arguments in place of its parameters: the terms below the body
+// that reach a parameter are made anew, in id order, so arguments still come before their uses.
+TermId Elaborator::expand(const Declaration& macro, std::size_t node) {
+    std::size_t head = firstChild(node);
+    const TermId* args = results.data() + frames.back().base;
+    std::size_t count = results.size() - frames.back().base;
+    if (count != macro.parameters.size())
+        throw ScriptError::malformed(e[node].where,
+                                     e[head].text + " takes " +
+                                         std::to_string(macro.parameters.size()) +
+                                         (macro.parameters.size() == 1 ? " argument" : " arguments"));
+    std::unordered_map<TermId, TermId> image;
+    std::size_t written = nextSibling(e, head);
+    for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {
+        TermId p = macro.parameters[i];
+        if (store[args[i]].sort != store[p].sort)
+            throw ScriptError::malformed(e[written].where,
+                                         e[head].text + " expects " + sortName(store[p].sort) +
+                                             " here, not " + sortName(store[args[i]].sort));
+        image[p] = args[i];
+    }
+    std::vector<TermId> below = termsBelow(store, {macro.term}, [](TermId) { return true; });
+    std::vector<TermId> changed;
+    for (TermId t : below) {
+        if (image.count(t) || store[t].count == 0)
+            continue;
+        changed.clear();
+        bool differs = false;
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            TermId a = store.args(t)[i];
+            auto found = image.find(a);
+            changed.push_back(found == image.end() ? a : found->second);
+            differs = differs || found != image.end();
+        }
+        if (differs) {
+            Term term = store[t];
+            image[t] = store.apply(term.op, term.sort, term.where, changed.data(), changed.size());
+        }
+    }
+    auto found = image.find(macro.term);
+    return found == image.end() ? macro.term : found->second;
+}
+
 // (let ((name term)+) body), the names distinct and no reserved words.
 void Elaborator::checkLet(std::size_t node) {
     if (childCount(e, node) != 3 || !isList(e, child(e, node, 1)) ||
@@ -575,11 +664,11 @@ void Elaborator::annotate(std::size_t node, TermId term) {
 } // namespace
 
 TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const SymbolTable& symbols,
-                 std::vector<NamedTerm>& named) {
+                 std::vector<NamedTerm>& named, const std::vector<BoundName>& bound) {
     TermStore::Mark mark = store.mark();
     std::size_t namedBefore = named.size();
     try {
-        return Elaborator(e, store, symbols, named).run(node);
+        return Elaborator(e, store, symbols, named, bound).run(node);
     } catch (...) {
         store.truncate(mark);
         named.resize(namedBefore);

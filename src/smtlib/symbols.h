@@ -16,7 +16,9 @@ struct Declaration {
     enum class Kind {
         StringConstant,
         IntegerConstant,
+        BooleanConstant,
         Defined,       // define-fun without arguments, or :named
+        Macro,         // define-fun with arguments: term is the body over parameter terms
         Unsupported,   // declared, but its uses are outside the supported fragment
         RegLanConstant // declared, not yet defined by an asserted equality; uses are outside
     };
@@ -25,6 +27,7 @@ struct Declaration {
     Position where;          // of the declaration
     std::string unsupported; // Unsupported: what it is ("the Bool constant p"); a RegLan
                              // constant an equality defined: that term as written
+    std::vector<TermId> parameters; // Macro: the parameter terms, in order
 };
 
 class SymbolTable {
@@ -35,15 +38,16 @@ class SymbolTable {
     // String and integer constants, in declaration order
     const std::vector<std::string>& stringConstants() const { return strings; }
     const std::vector<std::string>& integerConstants() const { return integers; }
+    const std::vector<std::string>& booleanConstants() const { return booleans; }
     const std::vector<std::string>& names() const { return order; } // every name
 
     // Forgetting what was declared after a point
     struct Mark {
-        std::size_t names, strings, integers;
+        std::size_t names, strings, integers, booleans;
     };
     // A name declared since the mark takes a new declaration in its place; false for any other.
     bool redeclare(const std::string& name, Declaration declaration, const Mark& since);
-    Mark mark() const { return {order.size(), strings.size(), integers.size()}; }
+    Mark mark() const { return {order.size(), strings.size(), integers.size(), booleans.size()}; }
     void restore(const Mark& m);
 
   private:
@@ -51,6 +55,7 @@ class SymbolTable {
     std::vector<std::string> order; // every name, in declaration order
     std::vector<std::string> strings;
     std::vector<std::string> integers;
+    std::vector<std::string> booleans;
 };
 
 } // namespace Smtlib

@@ -97,27 +97,63 @@ sat
 (error "6:1: models are off (:produce-models false)")
 )out",
      0},
-    {"options and infos not supported", R"smt(
+    {"options and infos", R"smt(
 (set-option :produce-unsat-cores true)
 (set-option :random-seed 3)
+(set-option :smt.arith.solver 2)
 (get-info :version)
 (get-info :name)
 (get-info :error-behavior)
-(get-assertions)
+(get-info :all-statistics)
+(get-info :memory)
 (get-option :produce-models)
+(get-option :random-seed)
+(get-option :smt.arith.solver)
 (declare-fun x () String)
+(assert (! (= x "a") :named first))
+(get-assertions)
 (check-sat)
 )smt",
      R"out(unsupported
-unsupported
-unsupported
+(:version "0.2")
 (:name "kelvane")
 (:error-behavior continued-execution)
+(:all-statistics ())
 unsupported
+true
+3
 unsupported
+((! (= x "a") :named first))
 sat
 )out",
      0},
+    {"check-sat-assuming and get-unsat-core", R"smt(
+(set-option :produce-unsat-cores true)
+(declare-fun x () String)
+(declare-fun p () Bool)
+(assert (! (or p (= x "a")) :named either))
+(assert (! (= (str.len x) 2) :named two))
+(assert (> (str.len x) 0))
+(check-sat-assuming ((not p)))
+(get-unsat-core)
+(check-sat-assuming (p))
+(get-value (p))
+(check-sat)
+(assert (not p))
+(get-unsat-core)
+(check-sat)
+(get-unsat-core)
+)smt",
+     R"out(unsat
+(either two)
+sat
+((p true))
+sat
+(error "14:1: the last check-sat did not answer unsat")
+unsat
+(either two)
+)out",
+     1},
     {"a model is stale once the assertions change", R"smt(
 (declare-fun x () String)
 (check-sat)
@@ -499,31 +535,6 @@ const ScriptCase refusals[] = {
      20},
     {"regular expression alone", "(declare-fun x () String)\n(assert (= x (re.* x)))\n(check-sat)",
      "(error \"2:14: re.* expects RegLan as argument 1, not String\")\nunknown\n", 20},
-    {"or", "(declare-fun x () String)\n(assert (or (= x \"a\") (= x \"b\")))\n(check-sat)",
-     "(error \"2:9: or is outside the supported fragment\")\nunknown\n", 20},
-    {"not of a string equation",
-     "(declare-fun x () String)\n(assert (not (= x \"a\")))\n(check-sat)",
-     "(error \"2:14: the negation of a string equation is outside the supported "
-     "fragment\")\nunknown\n",
-     20},
-    {"not of a let-bound string equation",
-     "(declare-fun x () String)\n(assert (let ((e (= x \"a\"))) (and e (not e))))\n(check-sat)",
-     "(error \"2:18: the negation of a string equation is outside the supported "
-     "fragment\")\nunknown\n",
-     20},
-    {"not of a conjunction",
-     "(declare-fun n () Int)\n(assert (not (and (= n 1) (= n 2))))\n(check-sat)",
-     "(error \"2:14: the negation of a conjunction is outside the supported fragment\")\nunknown\n",
-     20},
-    {"not of a chain", "(declare-fun n () Int)\n(assert (not (< 0 n 2)))\n(check-sat)",
-     "(error \"2:14: the negation of a chain of comparisons is outside the supported "
-     "fragment\")\nunknown\n",
-     20},
-    {"distinct strings", "(declare-fun x () String)\n(assert (distinct x \"a\"))\n(check-sat)",
-     "(error \"2:9: distinct between string terms is outside the supported fragment\")\nunknown\n",
-     20},
-    {"ite", "(declare-fun x () String)\n(assert (= x (ite true \"a\" \"b\")))\n(check-sat)",
-     "(error \"2:14: ite is outside the supported fragment\")\nunknown\n", 20},
     {"str.at", "(declare-fun x () String)\n(assert (= (str.at x 0) \"a\"))\n(check-sat)",
      "(error \"2:12: str.at is outside the supported fragment\")\nunknown\n", 20},
     {"str.substr", "(declare-fun x () String)\n(assert (= (str.substr x 0 1) \"a\"))\n(check-sat)",
@@ -535,25 +546,20 @@ const ScriptCase refusals[] = {
     {"str.to_int", "(declare-fun x () String)\n(assert (= (str.to_int x) 3))\n(check-sat)",
      "(error \"2:12: str.to_int is outside the supported fragment\")\nunknown\n", 20},
     {"a quantifier",
-     "(declare-fun x () String)\n(assert (exists ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
-     "(error \"2:9: the quantifier exists is outside the supported fragment\")\nunknown\n", 20},
+     "(declare-fun x () String)\n(assert (forall ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
+     "(error \"2:9: the quantifier forall is outside the supported fragment\")\nunknown\n", 20},
+    {"an existential quantifier below a connective",
+     "(declare-fun x () String)\n(assert (not (exists ((i Int)) (= (str.len x) i))))\n(check-sat)",
+     "(error \"2:14: the quantifier exists is outside the supported fragment\")\nunknown\n", 20},
     {"a product of two unknowns",
      "(declare-fun x () String)\n(assert (= (* (str.len x) (str.len x)) 4))\n(check-sat)",
      "(error \"2:12: the product of two non-constant terms is outside the supported "
      "fragment\")\nunknown\n",
      20},
-    {"div", "(declare-fun n () Int)\n(assert (= (div n 2) 1))\n(check-sat)",
-     "(error \"2:12: div is outside the supported fragment\")\nunknown\n", 20},
-    {"mod", "(declare-fun n () Int)\n(assert (= (mod n 2) 1))\n(check-sat)",
-     "(error \"2:12: mod is outside the supported fragment\")\nunknown\n", 20},
     {"a function with arguments, and its uses",
      "(declare-fun f (String) String)\n(assert (= (f \"a\") \"b\"))\n(check-sat)",
      "(error \"1:16: a function with arguments is outside the supported fragment\")\n"
      "(error \"2:12: the function f is outside the supported fragment\")\nunknown\n",
-     20},
-    {"a Bool constant", "(declare-fun p () Bool)\n(assert p)\n(check-sat)",
-     "(error \"1:19: the sort Bool is outside the supported fragment\")\n"
-     "(error \"2:9: the constant p of sort Bool is outside the supported fragment\")\nunknown\n",
      20},
     {"an unused constant of another sort changes nothing",
      "(declare-fun r () Real)\n(declare-fun x () String)\n(assert (= x \"a\"))\n(check-sat)\n"
@@ -577,8 +583,6 @@ unknown
 sat
 )out",
      0},
-    {"check-sat-assuming", "(declare-fun x () String)\n(check-sat-assuming (true))\n(check-sat)",
-     "(error \"2:1: the command check-sat-assuming is outside the supported fragment\")\nsat\n", 0},
 };
 
 const ScriptCase malformed[] = {
