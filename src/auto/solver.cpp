@@ -171,7 +171,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             continue;
         }
         report("SAT iteration " + std::to_string(satIteration) + " with " +
-               Sat::nameOf(settings.satLibrary) + peakAfterTurn(peakBefore, satPeak));
+               Sat::nameOf(iterations.empty() ? settings.satLibrary : iterations.back().library) +
+               peakAfterTurn(peakBefore, satPeak));
         if (result == Result::HasSolution) {
             Solvers::SubstitutionKeeper keeper;
             sat.getResults(keeper);

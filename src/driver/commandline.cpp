@@ -116,7 +116,7 @@ bool readCommandLine(int argc, const char* const* argv, const po::options_descri
         po::notify(vm);
     } catch (const po::error& e) {
         if (values.help)
-            printHelp(options, satLibraryInUse(values));
+            printHelp(options, values.settings.satLibrary);
         else
             std::cerr << e.what();
         return false;

@@ -32,11 +32,6 @@ struct CommandLine {
     std::set<std::string> settingsOnCommandLine; // names; the environment leaves them alone
 };
 
-// The SAT library the run uses, and the banner names.
-inline Sat::Library satLibraryInUse(const CommandLine& values) {
-    return Sat::libraryInUse(values.settings.satLibrary, values.diagnostics);
-}
-
 // The options of kelvane, in the order of the help text, storing into values on notification;
 // one option --NAME per row of the settings table after the general ones.
 boost::program_options::options_description describeOptions(CommandLine& values);

@@ -12,6 +12,7 @@
 #include "host/linux.h"
 #include "parser/parser.h"
 #include "solvers/methods.h"
+#include "words/solution.h"
 
 namespace Words {
 namespace Driver {
@@ -95,8 +96,20 @@ ExitStatus solveAndReport(const CommandLine& values, Solvers::Solver& solver, Op
         std::cout.flush();
         Solvers::StreamRelay relay(std::cout);
         Result verdict = solver.Solve(working, relay);
-        if (verdict == Result::HasSolution)
-            solver.getResults(gatherer);
+        if (verdict == Result::HasSolution) {
+            // What is printed is checked first, against the whole problem as it was read: a
+            // variable the solution leaves out is printed, and checked, as the empty word.
+            Solvers::ResultKeeper results;
+            solver.getResults(results);
+            for (Variable* variable : reference.context.getVariableAlphabet())
+                results.substitution[variable];
+            if (!satisfies(reference, results.substitution)) {
+                std::cerr << "kelvane: the method's solution fails the problem's check"
+                          << std::endl;
+                return reportVerdict(Result::Undecided);
+            }
+            results.passOn(gatherer);
+        }
         return reportVerdict(verdict);
     } catch (const Solvers::OutOfMemoryException&) {
         return reportOutOfMemory();
@@ -111,7 +124,7 @@ namespace {
 ExitStatus runProblemFile(const CommandLine& values,
                           const std::optional<Solvers::Clause>& override) {
     if (!values.nobanner)
-        printBanner(std::cout, satLibraryInUse(values));
+        printBanner(std::cout, values.settings.satLibrary);
     if (values.configuration.empty()) {
         std::cerr << "Configuration file not specified" << std::endl;
         return ExitStatus::UsageError;
@@ -157,7 +170,7 @@ ExitStatus run(int argc, const char* const* argv) {
     if (!readCommandLine(argc, argv, options, values))
         return ExitStatus::UsageError;
     if (values.help) {
-        printHelp(options, satLibraryInUse(values));
+        printHelp(options, values.settings.satLibrary);
         return ExitStatus::UsageError;
     }
     if (!readEnvironment(values))

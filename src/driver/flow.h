@@ -39,7 +39,9 @@ bool readProblem(const std::string& file, Options& working, Options& reference,
                  std::optional<Solvers::Clause>& clause,
                  const std::optional<Solvers::Clause>& override = std::nullopt);
 
-// Runs the optional simplification and the solver, prints the verdict and returns its status.
+// Runs the optional simplification and the solver, prints the verdict and returns its status. A
+// solver's solution is printed only after it satisfies reference; one that does not is reported
+// on standard error and the verdict is undecided.
 Host::ExitStatus solveAndReport(const CommandLine& values, Solvers::Solver& solver,
                                 Options& working, Options& reference,
                                 CoutResultGatherer& gatherer);

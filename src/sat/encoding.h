@@ -81,12 +81,13 @@ struct IterationStatistics {
     double encodingMilliseconds;
     double solvingMilliseconds; // 0 when the iteration ended before the search
     Solvers::Result result;
-    long lengthVectors = 0;          // checked by the length-first search
-    bool lengthFirstDecided = false; // the length-first search answered
-    bool byLengths = false;          // the length-first search found the model
-    double estimatedBytes = 0;       // the encoding's size by its estimate
-    double estimatedClauses = 0;     // the clauses by the estimate
-    bool overBudget = false;         // skipped: the estimate passed the memory budget
+    long lengthVectors = 0;           // checked by the length-first search
+    bool lengthFirstDecided = false;  // the length-first search answered
+    bool byLengths = false;           // the length-first search found the model
+    double estimatedBytes = 0;        // the encoding's size by its estimate
+    double estimatedClauses = 0;      // the clauses by the estimate
+    bool overBudget = false;          // skipped: the estimate passed the memory budget
+    Library library = defaultLibrary; // the library the iteration's search ran
 };
 
 // x is the conjunction (reify_and) or the disjunction (reify_or) of list; clause is scratch space

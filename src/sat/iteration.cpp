@@ -129,6 +129,7 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
             out << unbalancedLine;
             result = Result::NoSolutionWithinBounds;
         }
+        stats.library = solver.library();
         stats.variables = solver.nVars();
         stats.clauses = solver.nClauses();
         stats.result = result;

@@ -37,10 +37,6 @@ const char* nameOf(Library library);   // as the banner shows it
 const char* optionOf(Library library); // as the command line names it
 // The library called option on the command line; false when there is none.
 bool libraryOfOption(const std::string& option, Library& library);
-// The diagnostics read MiniSat's record of the top-level assignments, so they always run it.
-inline Library libraryInUse(Library requested, bool diagnostics) {
-    return diagnostics ? Library::MiniSat : requested;
-}
 
 using Var = int;
 

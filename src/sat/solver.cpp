@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/format.hpp>
+
 #include "sat/satlib.h"
 #include "solvers/methods.h"
 #include "words/linconstraint.h"
@@ -32,7 +34,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     }
 
     Encoding encoding;
-    encoding.library = libraryInUse(library, diagnosticsEnabled);
+    encoding.library = library;
     encoding.turns = turns;
     encoding.memoryBudgetMiB = memoryBudgetMiB;
     std::vector<Side> lefts;
@@ -105,6 +107,13 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
         result = encoding.runSolver<B>(lengthBound, substitution, timings,
                                        diagnosticsEnabled ? &diagnostics : nullptr);
         statistics.push_back(encoding.iterationStatistics.back());
+        // The diagnostic text is the same for every library (both answer what propagation fixed
+        // and what the model holds); a library other than the default is named per iteration,
+        // on the relay, so that the default's diagnostics read as they always have.
+        if (diagnosticsEnabled && statistics.back().library != defaultLibrary &&
+            !statistics.back().overBudget)
+            relay.pushMessage(boost::str(boost::format("SAT iteration at bound %1% ran %2%") %
+                                         lengthBound % nameOf(statistics.back().library)));
         if (result == Result::HasSolution)
             break;
         if (statistics.back().overBudget) {

@@ -19,9 +19,9 @@ namespace Sat {
 // i * i. Solver<true> encodes the equations with the new automaton, Solver<false> with the old.
 // Every solve builds its encoding state afresh, so solves never see each other. A strategy that
 // runs the iterations one at a time starts at a later one. The settings choose the SAT library
-// (with diagnostics enabled MiniSat runs whatever was chosen, Sat::libraryInUse) and how each
-// iteration's search shares its work with the length-first search; an iteration whose encoding
-// would pass the memory budget ends the solve undecided.
+// every iteration runs, with diagnostics or without, and how each iteration's search shares its
+// work with the length-first search; an iteration whose encoding would pass the memory budget
+// ends the solve undecided.
 template <bool B> class Solver : public Solvers::Solver {
   public:
     Solver(unsigned long bound, const Solvers::Settings& settings, unsigned long first = 1)

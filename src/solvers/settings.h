@@ -18,7 +18,7 @@ namespace Words {
 namespace Solvers {
 
 struct Settings {
-    Sat::Library satLibrary = Sat::defaultLibrary;    // as asked for; see Sat::libraryInUse
+    Sat::Library satLibrary = Sat::defaultLibrary;    // every SAT iteration runs it
     Sat::SearchTurns satTurns;                        // of every SAT iteration
     uint64_t satMemory = Sat::defaultMemoryBudgetMiB; // MiB of a SAT iteration's encoding; 0 none
     uint64_t nielsenFirstTurn = 256; // systems of the strategy's first Nielsen turn

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,100 @@ TEST(DriverRun, ReturnsTheStatusOfEachKindOfEnd) {
         EXPECT_TRUE(endsWith(out, c.stdoutEnd)) << out;
         EXPECT_EQ(err, c.stderrText);
     }
+}
+
+// A method that claims a solution and hands over the one it was given.
+class Claimant : public Solvers::Solver {
+  public:
+    explicit Claimant(std::map<std::string, std::string> values) : values(std::move(values)) {}
+    Solvers::Result Solve(Options& problem, Solvers::MessageRelay&) override {
+        for (Variable* variable : problem.context.getVariableAlphabet()) {
+            const auto value = values.find(variable->getRepr());
+            if (value == values.end())
+                continue;
+            Word word;
+            for (char letter : value->second)
+                for (Terminal* terminal : problem.context.getTerminalAlphabet())
+                    if (terminal->getRepr() == std::string(1, letter))
+                        word.append(terminal);
+            substitution[variable] = word;
+        }
+        return Solvers::Result::HasSolution;
+    }
+    void getResults(Solvers::ResultGatherer& gatherer) override {
+        gatherer.setSubstitution(substitution);
+        gatherer.timingInfo(timings);
+    }
+    void enableDiagnosticOutput() override {}
+
+  private:
+    std::map<std::string, std::string> values;
+    Substitution substitution;
+    Solvers::Timing::Keeper timings;
+};
+
+// The driver prints a method's solution only after it satisfies the whole problem as read; a
+// variable the solution leaves out counts as the empty word, as it is printed.
+TEST(DriverRun, PrintsOnlyASolutionThatSatisfiesTheProblem) {
+    struct Row {
+        const char* name;
+        std::map<std::string, std::string> values;
+        Host::ExitStatus status;
+        const char* stdoutEnd;
+        const char* stderrText;
+    };
+    const Row rows[] = {
+        {"a solution",
+         {{"X", "a"}, {"Y", "aa"}},
+         Host::ExitStatus::SolutionFound,
+         "Y: aa\n\nEquations after substition\naaaa == aaaa\n\n"
+         "Timing info\n\nFound a solution\n",
+         ""},
+        {"a wrong one",
+         {{"X", "a"}, {"Y", "b"}},
+         Host::ExitStatus::Undecided,
+         "Equation might have solution\n",
+         "kelvane: the method's solution fails the problem's check\n"},
+        {"one that leaves a variable out",
+         {{"Y", "b"}},
+         Host::ExitStatus::Undecided,
+         "Equation might have solution\n",
+         "kelvane: the method's solution fails the problem's check\n"},
+        {"the empty word left out",
+         {{"Y", "a"}},
+         Host::ExitStatus::SolutionFound,
+         "X: \nY: a\n\nEquations after substition\naa == aa\n\n"
+         "Timing info\n\nFound a solution\n",
+         ""},
+    };
+    const std::string file = testing::TempDir() + "driver_check.eq";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(file) << "Variables {XY}\nTerminals {ab}\nEquation: XaY = YXa\n";
+        Driver::CommandLine values;
+        Options working;
+        Options reference;
+        std::optional<Solvers::Clause> clause;
+        std::string out;
+        std::string err;
+        Host::ExitStatus status;
+        {
+            StreamCapture capturedOut(std::cout);
+            StreamCapture capturedErr(std::cerr);
+            ASSERT_TRUE(Driver::readProblem(file, working, reference, clause));
+            Claimant claimant(row.values);
+            Driver::CoutResultGatherer gatherer(reference);
+            status = Driver::solveAndReport(values, claimant, working, reference, gatherer);
+            out = capturedOut.text();
+            err = capturedErr.text();
+        }
+        EXPECT_EQ(status, row.status);
+        EXPECT_TRUE(endsWith(out, row.stdoutEnd)) << out;
+        EXPECT_EQ(err, row.stderrText);
+        EXPECT_EQ(out.find("Substitution"),
+                  row.status == Host::ExitStatus::SolutionFound ? 0 : std::string::npos);
+    }
+    std::remove(file.c_str());
 }
 
 } // namespace

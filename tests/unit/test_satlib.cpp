@@ -124,6 +124,4 @@ TEST(SatLibrary, NamesEveryLibraryForTheBannerAndTheCommandLine) {
     Library unchanged = Library::CaDiCaL;
     EXPECT_FALSE(libraryOfOption("CaDiCaL", unchanged));
     EXPECT_EQ(unchanged, Library::CaDiCaL);
-    EXPECT_EQ(libraryInUse(Library::CaDiCaL, true), Library::MiniSat);
-    EXPECT_EQ(libraryInUse(Library::CaDiCaL, false), Library::CaDiCaL);
 }

@@ -174,6 +174,97 @@ TEST(Settings, TheStrategysTurnsFollowTheSettings) {
     EXPECT_EQ(diagnostics.find("with MiniSat"), std::string::npos) << diagnostics;
 }
 
+// The SAT library asked for runs every SAT iteration, diagnostics or not, on every road: the
+// problem file's SAT method, a script's check-sat solved by a SAT method (the library from the
+// command line or set-option), and the automatic strategy's SAT turns on either input. The
+// iterations name the library they ran from the SAT solver they built.
+TEST(Settings, TheSatLibraryReachesTheSatMethodOnEachRoad) {
+    struct Case {
+        const char* road;
+        std::vector<const char*> args; // the input's name last
+        const char* input;
+        const char* named;  // a diagnostic line
+        const char* absent; // nor this
+    };
+    const char* const satFile = "Variables {X}\nTerminals {ab}\nEquation: XaX = aXa\n"
+                                "SatGlucose(3)\n";
+    const char* const satScript = "(declare-const x String)\n"
+                                  "(assert (= (str.++ x \"a\" x) (str.++ \"a\" x \"a\")))\n"
+                                  "(check-sat)\n";
+    // The strategy's first Nielsen turn, too short to decide, leaves the next turn to SAT.
+    const char* const first = "--nielsen-first-turn";
+    const std::string setCadical =
+        std::string("(set-option :kelvane.sat-library \"cadical\")\n") + satScript;
+    const Case cases[] = {
+        {"problem file",
+         {"-d", "--sat-library", "cadical", "p.eq"},
+         satFile,
+         "SAT iteration at bound 1 ran CaDiCaL\n",
+         "MiniSat"},
+        {"problem file, default", {"-d", "p.eq"}, satFile, "SatSolver Ready\n", " ran "},
+        {"script, command line",
+         {"-d", "--sat-library", "cadical", "--solver", "SatGlucose(3)", "p.smt2"},
+         satScript,
+         "SAT iteration at bound 1 ran CaDiCaL\n",
+         "MiniSat"},
+        {"script, set-option",
+         {"-d", "--solver", "SatGlucose(3)", "p.smt2"},
+         setCadical.c_str(),
+         "SAT iteration at bound 1 ran CaDiCaL\n",
+         "MiniSat"},
+        {"script, default",
+         {"-d", "--solver", "SatGlucose(3)", "p.smt2"},
+         satScript,
+         "SatSolver Ready\n",
+         " ran "},
+        {"Auto, problem file",
+         {"-d", "--sat-library", "cadical", first, "1", "p.eq"},
+         problemFile,
+         "Auto: SAT iteration 1 with CaDiCaL ",
+         "with MiniSat"},
+        {"Auto, script",
+         {"-d", "--sat-library", "cadical", first, "1", "p.smt2"},
+         script,
+         "Auto: SAT iteration 1 with CaDiCaL ",
+         "with MiniSat"},
+        {"Auto, default",
+         {"-d", first, "1", "p.eq"},
+         problemFile,
+         "Auto: SAT iteration 1 with MiniSat ",
+         "with CaDiCaL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        CommandLine values;
+        ASSERT_TRUE(readArguments(c.args, values));
+        std::string diagnostics;
+        if (std::string(c.args.back()) == "p.eq") {
+            const std::string file = testing::TempDir() + "sat_library_road.eq";
+            std::ofstream(file) << c.input;
+            Options working;
+            Options reference;
+            std::optional<Solvers::Clause> clause;
+            ASSERT_TRUE(readProblem(file, working, reference, clause));
+            std::remove(file.c_str());
+            ASSERT_TRUE(clause);
+            auto solver = Solvers::makeSolver(*clause, values.settings);
+            solver->enableDiagnosticOutput();
+            Lines lines;
+            EXPECT_EQ(solver->Solve(working, lines), Solvers::Result::HasSolution);
+            diagnostics = lines.text;
+        } else {
+            std::istringstream in(c.input);
+            StreamCapture out(std::cout);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(runScript(values, in), Host::ExitStatus::SolutionFound);
+            diagnostics = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(out.text(), "sat\n");
+        }
+        EXPECT_NE(diagnostics.find(c.named), std::string::npos) << diagnostics;
+        EXPECT_EQ(diagnostics.find(c.absent), std::string::npos) << diagnostics;
+    }
+}
+
 // A bad value is an error on every road, named where it came from.
 TEST(Settings, ABadValueIsAnErrorOnEveryRoad) {
     {

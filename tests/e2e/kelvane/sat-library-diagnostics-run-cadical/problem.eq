@@ -1,0 +1,4 @@
+Variables {X}
+Terminals {a}
+Equation: X = a
+SatGlucose(1)
