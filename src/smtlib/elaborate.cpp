@@ -23,10 +23,36 @@ struct Function {
 
 // The functions of the fragment.
 const Function functions[] = {
-    {"str.++", Op::Concat},     {"str.len", Op::Length}, {"+", Op::Add},   {"-", Op::Subtract},
-    {"*", Op::Multiply},        {"and", Op::And},        {"not", Op::Not}, {"=", Op::Equal},
-    {"distinct", Op::Distinct}, {"<=", Op::LessEqual},   {"<", Op::Less},  {">=", Op::GreaterEqual},
+    {"str.++", Op::Concat},
+    {"str.len", Op::Length},
+    {"+", Op::Add},
+    {"-", Op::Subtract},
+    {"*", Op::Multiply},
+    {"and", Op::And},
+    {"not", Op::Not},
+    {"=", Op::Equal},
+    {"distinct", Op::Distinct},
+    {"<=", Op::LessEqual},
+    {"<", Op::Less},
+    {">=", Op::GreaterEqual},
     {">", Op::Greater},
+    {"str.at", Op::At},
+    {"str.substr", Op::Substr},
+    {"str.prefixof", Op::PrefixOf},
+    {"str.suffixof", Op::SuffixOf},
+    {"str.contains", Op::Contains},
+    {"str.indexof", Op::IndexOf},
+    {"str.replace", Op::Replace},
+    {"str.replace_all", Op::ReplaceAll},
+    {"str.is_digit", Op::IsDigit},
+    {"str.to_code", Op::ToCode},
+    {"str.from_code", Op::FromCode},
+    {"str.to_int", Op::ToInt},
+    {"str.to.int", Op::ToInt},
+    {"str.from_int", Op::FromInt},
+    {"int.to.str", Op::FromInt},
+    {"str.<", Op::StringLess},
+    {"str.<=", Op::StringLessEqual},
 };
 
 // Symbols of the theories a script may use that the fragment leaves out. Any other symbol with
@@ -47,6 +73,41 @@ bool isOutsideSymbol(const std::string& name) {
             return true;
     }
     return false;
+}
+
+// The argument sorts of a string function of fixed arity, and its result sort.
+std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
+    constexpr Sort S = Sort::String, I = Sort::Int;
+    switch (op) {
+    case Op::At:
+        result = S;
+        return {S, I};
+    case Op::Substr:
+        result = S;
+        return {S, I, I};
+    case Op::PrefixOf:
+    case Op::SuffixOf:
+    case Op::Contains:
+        result = Sort::Bool;
+        return {S, S};
+    case Op::IndexOf:
+        result = I;
+        return {S, S, I};
+    case Op::Replace:
+    case Op::ReplaceAll:
+        result = S;
+        return {S, S, S};
+    case Op::IsDigit:
+        result = Sort::Bool;
+        return {S};
+    case Op::ToCode:
+    case Op::ToInt:
+        result = I;
+        return {S};
+    default: // FromCode, FromInt
+        result = S;
+        return {I};
+    }
 }
 
 const Function* findFunction(const std::string& name) {
@@ -351,8 +412,28 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         atLeast(2);
         allOf(Sort::Int);
         return store.apply(op, Sort::Bool, where, args, count);
+    case Op::StringLess:
+    case Op::StringLessEqual:
+        atLeast(2);
+        allOf(Sort::String);
+        return store.apply(op, Sort::Bool, where, args, count);
     default:
         break;
+    }
+    if (isStringFunction(op)) {
+        Sort result = Sort::String;
+        std::vector<Sort> expected = stringFunctionSignature(op, result);
+        exactly(expected.size());
+        std::size_t written = nextSibling(e, head);
+        for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {
+            Sort found = store[args[i]].sort;
+            if (found != expected[i])
+                throw ScriptError::malformed(e[written].where,
+                                             fname + " expects " + sortName(expected[i]) +
+                                                 " as argument " + std::to_string(i + 1) +
+                                                 ", not " + sortName(found));
+        }
+        return store.apply(op, result, where, args, count);
     }
     throw ScriptError::malformed(where, fname + " cannot be applied");
 }

@@ -37,14 +37,17 @@ class Evaluator {
   private:
     void evaluate(TermId root); // every term below root, arguments first
     void evaluateOne(TermId t);
+    void evaluateStringFunction(TermId t);
     bool equalStrings(TermId a, TermId b);
+    std::u32string characters(TermId t); // of a String term already evaluated
     void spend(const BigInt& characters, Position where);
 
     const TermStore& store;
     const Model& model;
     std::unordered_map<TermId, BigInt> numbers; // Int values, and lengths of String terms
     std::unordered_map<TermId, bool> truths;
-    std::size_t spent = 0; // characters compared or built
+    std::unordered_map<TermId, std::u32string> built; // the values of String-valued functions
+    std::size_t spent = 0;                            // characters compared or built
 };
 
 } // namespace Smtlib

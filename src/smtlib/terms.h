@@ -46,8 +46,30 @@ enum class Op : std::uint8_t {
     LessEqual, // chainable, like the other comparisons
     Less,
     GreaterEqual,
-    Greater
+    Greater,
+    // The string functions, each total as SMT-LIB defines it (the evaluator is their meaning).
+    At,         // (str.at s i)
+    Substr,     // (str.substr s i n)
+    PrefixOf,   // (str.prefixof p s): p is a prefix of s
+    SuffixOf,   // (str.suffixof p s)
+    Contains,   // (str.contains s t): s contains t
+    IndexOf,    // (str.indexof s t i)
+    Replace,    // (str.replace s t u): the first occurrence
+    ReplaceAll, // (str.replace_all s t u)
+    IsDigit,    // (str.is_digit s)
+    ToCode,     // (str.to_code s)
+    FromCode,   // (str.from_code n)
+    ToInt,      // (str.to_int s), also str.to.int
+    FromInt,    // (str.from_int n), also int.to.str
+    StringLess, // (str.< s t ...), chainable
+    StringLessEqual
 };
+
+// The SMT-LIB name of one of the string functions above; null for every other operator.
+const char* stringFunctionName(Op op);
+inline bool isStringFunction(Op op) {
+    return stringFunctionName(op) != nullptr;
+}
 
 struct Term {
     Op op;
