@@ -146,6 +146,13 @@ Contribution Converter::run() {
         case Op::Not:
             work.push_back({store.args(t)[0], !positive});
             break;
+        case Op::Or:
+        case Op::Implies:
+        case Op::Xor:
+        case Op::Ite:
+        case Op::BoolConstant:
+        case Op::Parameter:
+            throw ScriptError::outside(term.where, "Boolean structure beyond a conjunction");
         default:
             atom(t, positive);
         }
@@ -163,6 +170,10 @@ void Converter::atom(TermId t, bool positive) {
     const Term& term = store[t];
     const TermId* args = store.args(t);
     bool strings = store[args[0]].sort == Sort::String;
+    if (store[args[0]].sort == Sort::Bool)
+        throw ScriptError::outside(term.where, "Boolean structure beyond a conjunction");
+    if (strings && term.op == Op::Distinct)
+        throw ScriptError::outside(term.where, "distinct between string terms");
     if (!positive && term.count > 2)
         throw ScriptError::outside(term.where, "the negation of a chain of comparisons");
     if (strings) {
@@ -219,6 +230,8 @@ std::vector<Item> Converter::flatten(TermId root) {
             for (char32_t c : store.characters(t))
                 items.push_back(Item::letter(c));
         } else {
+            if (term.op != Op::StringConstant)
+                throw ScriptError::outside(term.where, "a string term other than a concatenation");
             grow(1);
             items.push_back(Item::constant(term.payload));
         }
@@ -285,7 +298,12 @@ const BigInt& Converter::groundValue(TermId root) {
             for (std::size_t i = 0; i < term.count; ++i)
                 v *= groundValues.at(args[i]);
             break;
+        case Op::True:
+        case Op::False:
+            break;
         default:
+            if (term.sort != Sort::Bool)
+                throw ScriptError::outside(term.where, "an integer term beyond linear arithmetic");
             break;
         }
         checkSize(v, term.where);
@@ -428,7 +446,7 @@ Row Converter::rowOf(const std::vector<std::pair<TermId, BigInt>>& roots, TermId
             break;
         }
         default:
-            break;
+            throw ScriptError::outside(term.where, "an integer term beyond linear arithmetic");
         }
     }
     return row;

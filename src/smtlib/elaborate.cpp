@@ -36,6 +36,13 @@ const Function functions[] = {
     {"<", Op::Less},
     {">=", Op::GreaterEqual},
     {">", Op::Greater},
+    {"or", Op::Or},
+    {"=>", Op::Implies},
+    {"xor", Op::Xor},
+    {"ite", Op::Ite},
+    {"div", Op::Div},
+    {"mod", Op::Mod},
+    {"abs", Op::Abs},
     {"str.at", Op::At},
     {"str.substr", Op::Substr},
     {"str.prefixof", Op::PrefixOf},
@@ -58,8 +65,8 @@ const Function functions[] = {
 // Symbols of the theories a script may use that the fragment leaves out. Any other symbol with
 // one of the prefixes counts too.
 const char* const outsideSymbols[] = {
-    "or",     "xor",    "=>",     "ite",   "div",    "mod",     "abs",     "/",      "to_real",
-    "to_int", "is_int", "select", "store", "concat", "extract", "re.none", "re.all", "re.allchar",
+    "/",      "to_real", "to_int",  "is_int", "select",     "store",
+    "concat", "extract", "re.none", "re.all", "re.allchar",
 };
 const char* const outsidePrefixes[] = {"str.", "re.", "seq.", "fp.", "bv"};
 
@@ -123,8 +130,11 @@ using LetScopes = std::unordered_map<std::string, std::vector<TermId>>;
 class Elaborator {
   public:
     Elaborator(const SExpr& e, TermStore& store, const SymbolTable& symbols,
-               std::vector<NamedTerm>& named)
-        : e(e), store(store), symbols(symbols), named(named) {}
+               std::vector<NamedTerm>& named, const std::vector<BoundName>& bound)
+        : e(e), store(store), symbols(symbols), named(named) {
+        for (const BoundName& b : bound)
+            scopes[b.first].push_back(b.second);
+    }
 
     TermId run(std::size_t root);
 
@@ -133,16 +143,18 @@ class Elaborator {
     struct Frame {
         std::size_t node;
         Stage stage;
-        std::size_t next; // the next child to elaborate
-        std::size_t base; // the size of the result stack when the frame began
-        Op op;            // Arguments: the function applied
+        std::size_t next;         // the next child to elaborate
+        std::size_t base;         // the size of the result stack when the frame began
+        Op op;                    // Arguments: the function applied
+        const Declaration* macro; // Arguments: the macro applied, or null
     };
 
     void start(Frame f);
     TermId atom(std::size_t node);
     TermId indexed(std::size_t node);
-    Op function(std::size_t node);
+    Op function(std::size_t node, const Declaration*& macro);
     TermId apply(Op op, std::size_t node);
+    TermId expand(const Declaration& macro, std::size_t node);
     void bind(std::size_t let);
     void unbind(std::size_t let);
     void annotate(std::size_t node, TermId term);
@@ -158,7 +170,7 @@ class Elaborator {
 };
 
 TermId Elaborator::run(std::size_t root) {
-    frames.push_back({root, Stage::Start, 0, 0, Op::True});
+    frames.push_back({root, Stage::Start, 0, 0, Op::True, nullptr});
     while (!frames.empty()) {
         Frame f = frames.back();
         std::size_t node = f.node;
@@ -170,9 +182,9 @@ TermId Elaborator::run(std::size_t root) {
         case Stage::Arguments:
             if (f.next < e[node].end) {
                 frames.back().next = nextSibling(e, f.next);
-                frames.push_back({f.next, Stage::Start, 0, 0, Op::True});
+                frames.push_back({f.next, Stage::Start, 0, 0, Op::True, nullptr});
             } else {
-                TermId t = apply(f.op, node);
+                TermId t = f.macro ? expand(*f.macro, node) : apply(f.op, node);
                 results.resize(f.base);
                 results.push_back(t);
                 frames.pop_back();
@@ -182,12 +194,12 @@ TermId Elaborator::run(std::size_t root) {
             std::size_t bindings = child(e, node, 1);
             if (f.next < e[bindings].end) {
                 frames.back().next = nextSibling(e, f.next);
-                frames.push_back({child(e, f.next, 1), Stage::Start, 0, 0, Op::True});
+                frames.push_back({child(e, f.next, 1), Stage::Start, 0, 0, Op::True, nullptr});
             } else {
                 bind(node);
                 results.resize(f.base);
                 frames.back().stage = Stage::Body;
-                frames.push_back({child(e, node, 2), Stage::Start, 0, 0, Op::True});
+                frames.push_back({child(e, node, 2), Stage::Start, 0, 0, Op::True, nullptr});
             }
             break;
         }
@@ -234,7 +246,7 @@ void Elaborator::start(Frame f) {
                                          "an annotation needs a term and attributes");
         f.stage = Stage::Annotated;
         frames.push_back(f);
-        frames.push_back({nextSibling(e, head), Stage::Start, 0, 0, Op::True});
+        frames.push_back({nextSibling(e, head), Stage::Start, 0, 0, Op::True, nullptr});
     } else if (isWord(e, head, "_")) {
         results.push_back(indexed(node));
     } else if (isWord(e, head, "as")) {
@@ -244,7 +256,7 @@ void Elaborator::start(Frame f) {
     } else if (isWord(e, head, "match") || isWord(e, head, "lambda")) {
         throw ScriptError::outside(e[node].where, e[head].text);
     } else {
-        f.op = function(node);
+        f.op = function(node, f.macro);
         f.stage = Stage::Arguments;
         f.next = nextSibling(e, head);
         frames.push_back(f);
@@ -283,6 +295,8 @@ TermId Elaborator::atom(std::size_t node) {
     if (const Declaration* d = symbols.find(symbol)) {
         if (d->kind == Declaration::Kind::Unsupported)
             throw ScriptError::outside(n.where, d->unsupported);
+        if (d->kind == Declaration::Kind::Macro)
+            throw ScriptError::malformed(n.where, symbol + " needs arguments");
         return d->term;
     }
     if (symbol == "true")
@@ -313,15 +327,21 @@ TermId Elaborator::indexed(std::size_t node) {
 }
 
 // The function applied by the list at node; errors point at the application.
-Op Elaborator::function(std::size_t node) {
+Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     std::size_t head = firstChild(node);
     std::string symbol = name(e, head);
-    if (const Function* f = findFunction(symbol))
-        return f->op;
+    macro = nullptr;
     Position where = e[node].where;
     const std::string& text = e[head].text;
     auto bound = scopes.find(symbol);
     const Declaration* d = symbols.find(symbol);
+    if (d && d->kind == Declaration::Kind::Macro &&
+        (bound == scopes.end() || bound->second.empty())) {
+        macro = d;
+        return Op::Parameter;
+    }
+    if (const Function* f = findFunction(symbol))
+        return f->op;
     if (d && d->kind == Declaration::Kind::Unsupported)
         throw ScriptError::outside(where, d->unsupported);
     if (d || (bound != scopes.end() && !bound->second.empty()))
@@ -387,9 +407,40 @@ TermId Elaborator::apply(Op op, std::size_t node) {
             throw ScriptError::outside(where, "the product of two non-constant terms");
         return store.apply(op, Sort::Int, where, args, count);
     }
+    case Op::Div:
+    case Op::Mod:
+        exactly(2);
+        allOf(Sort::Int);
+        if (!store[args[1]].ground)
+            throw ScriptError::outside(where, fname + " by a term that is not constant");
+        return store.apply(op, Sort::Int, where, args, count);
+    case Op::Abs:
+        exactly(1);
+        allOf(Sort::Int);
+        return store.apply(op, Sort::Int, where, args, count);
     case Op::And:
+    case Op::Or:
         allOf(Sort::Bool);
         return store.apply(op, Sort::Bool, where, args, count);
+    case Op::Implies:
+    case Op::Xor:
+        atLeast(2);
+        allOf(Sort::Bool);
+        return store.apply(op, Sort::Bool, where, args, count);
+    case Op::Ite: {
+        exactly(3);
+        std::size_t written = nextSibling(e, head);
+        if (store[args[0]].sort != Sort::Bool)
+            throw ScriptError::malformed(e[written].where,
+                                         "the condition of ite is Bool, not " +
+                                             std::string(sortName(store[args[0]].sort)));
+        Sort sort = store[args[1]].sort;
+        if (store[args[2]].sort != sort)
+            throw ScriptError::malformed(where, std::string("the branches of ite are ") +
+                                                    sortName(sort) + " and " +
+                                                    sortName(store[args[2]].sort));
+        return store.apply(op, sort, where, args, count);
+    }
     case Op::Not:
         exactly(1);
         allOf(Sort::Bool);
@@ -399,10 +450,6 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         atLeast(2);
         Sort sort = store[args[0]].sort;
         allOf(sort);
-        if (sort == Sort::Bool)
-            throw ScriptError::outside(where, fname + " between Boolean terms");
-        if (sort == Sort::String && op == Op::Distinct)
-            throw ScriptError::outside(where, "distinct between string terms");
         return store.apply(op, Sort::Bool, where, args, count);
     }
     case Op::LessEqual:
@@ -436,6 +483,48 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         return store.apply(op, result, where, args, count);
     }
     throw ScriptError::malformed(where, fname + " cannot be applied");
+}
+
+// The body of the macro with the arguments in place of its parameters: the terms below the body
+// that reach a parameter are made anew, in id order, so arguments still come before their uses.
+TermId Elaborator::expand(const Declaration& macro, std::size_t node) {
+    std::size_t head = firstChild(node);
+    const TermId* args = results.data() + frames.back().base;
+    std::size_t count = results.size() - frames.back().base;
+    if (count != macro.parameters.size())
+        throw ScriptError::malformed(
+            e[node].where, e[head].text + " takes " + std::to_string(macro.parameters.size()) +
+                               (macro.parameters.size() == 1 ? " argument" : " arguments"));
+    std::unordered_map<TermId, TermId> image;
+    std::size_t written = nextSibling(e, head);
+    for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {
+        TermId p = macro.parameters[i];
+        if (store[args[i]].sort != store[p].sort)
+            throw ScriptError::malformed(e[written].where,
+                                         e[head].text + " expects " + sortName(store[p].sort) +
+                                             " here, not " + sortName(store[args[i]].sort));
+        image[p] = args[i];
+    }
+    std::vector<TermId> below = termsBelow(store, {macro.term}, [](TermId) { return true; });
+    std::vector<TermId> changed;
+    for (TermId t : below) {
+        if (image.count(t) || store[t].count == 0)
+            continue;
+        changed.clear();
+        bool differs = false;
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            TermId a = store.args(t)[i];
+            auto found = image.find(a);
+            changed.push_back(found == image.end() ? a : found->second);
+            differs = differs || found != image.end();
+        }
+        if (differs) {
+            Term term = store[t];
+            image[t] = store.apply(term.op, term.sort, term.where, changed.data(), changed.size());
+        }
+    }
+    auto found = image.find(macro.term);
+    return found == image.end() ? macro.term : found->second;
 }
 
 // (let ((name term)+) body), the names distinct and no reserved words.
@@ -494,11 +583,11 @@ void Elaborator::annotate(std::size_t node, TermId term) {
 } // namespace
 
 TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const SymbolTable& symbols,
-                 std::vector<NamedTerm>& named) {
+                 std::vector<NamedTerm>& named, const std::vector<BoundName>& bound) {
     TermStore::Mark mark = store.mark();
     std::size_t namedBefore = named.size();
     try {
-        return Elaborator(e, store, symbols, named).run(node);
+        return Elaborator(e, store, symbols, named, bound).run(node);
     } catch (...) {
         store.truncate(mark);
         named.resize(namedBefore);

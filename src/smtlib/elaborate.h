@@ -6,6 +6,7 @@
 // the supported fragment.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "smtlib/sexpr.h"
@@ -21,10 +22,14 @@ struct NamedTerm {
     Position where;
 };
 
+// A name bound around the term, as the parameters of a macro are bound in its body.
+using BoundName = std::pair<std::string, TermId>;
+
 // The term written at node of e. Names given by (! t :named n) are added to named, for the
-// caller to define. Raises a ScriptError, leaving the store as it found it.
+// caller to define. A macro (define-fun with parameters) is expanded where it is applied.
+// Raises a ScriptError, leaving the store as it found it.
 TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const SymbolTable& symbols,
-                 std::vector<NamedTerm>& named);
+                 std::vector<NamedTerm>& named, const std::vector<BoundName>& bound = {});
 
 // Symbols of the theories: a script cannot declare them. A quoted symbol is the same symbol.
 bool isTheorySymbol(const std::string& name);

@@ -20,8 +20,9 @@ namespace {
 class Characters {
   public:
     Characters(const TermStore& store, const Model& model,
+               const std::unordered_map<TermId, bool>& truths,
                const std::unordered_map<TermId, std::u32string>& built, TermId root)
-        : store(store), model(model), built(built) {
+        : store(store), model(model), truths(truths), built(built) {
         stack.push_back({root, 0});
     }
 
@@ -36,6 +37,13 @@ class Characters {
                     stack.push_back({a, 0});
                     continue;
                 }
+            } else if (term.op == Op::Ite) {
+                // The branch is known by then: evaluation computed the condition first.
+                stack.pop_back();
+                stack.push_back({truths.at(store.args(f.term)[0]) ? store.args(f.term)[1]
+                                                                  : store.args(f.term)[2],
+                                 0});
+                continue;
             } else {
                 const std::u32string& word = term.op == Op::StringLiteral ? store.characters(f.term)
                                              : term.op == Op::StringConstant
@@ -58,6 +66,7 @@ class Characters {
     };
     const TermStore& store;
     const Model& model;
+    const std::unordered_map<TermId, bool>& truths;
     const std::unordered_map<TermId, std::u32string>& built;
     std::vector<Frame> stack;
 };
@@ -108,6 +117,55 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::IntegerConstant:
         numbers[t] = model.integers.at(term.payload);
         return;
+    case Op::BoolConstant:
+        truths[t] = model.booleans.at(term.payload);
+        return;
+    case Op::Parameter:
+        throw ScriptError::malformed(term.where, "a parameter outside its macro");
+    case Op::Ite:
+        if (term.sort == Sort::Bool)
+            truths[t] = truths.at(args[truths.at(args[0]) ? 1 : 2]);
+        else
+            numbers[t] = numbers.at(args[truths.at(args[0]) ? 1 : 2]);
+        return;
+    case Op::Div:
+    case Op::Mod: {
+        // SMT-LIB's division: n = d * q + r with 0 <= r < |d|. A zero divisor has no fixed
+        // meaning, and the conversion refuses it before any model is checked.
+        const BigInt& n = number(0);
+        const BigInt& d = number(1);
+        if (d == 0)
+            throw ScriptError::outside(term.where, "division by zero");
+        BigInt q = n / d; // truncates toward zero
+        BigInt r = n - d * q;
+        if (r < 0) {
+            q += d > 0 ? -1 : 1;
+            r += d > 0 ? d : BigInt(-d);
+        }
+        v = term.op == Op::Div ? q : r;
+        break;
+    }
+    case Op::Abs:
+        v = abs(number(0));
+        break;
+    case Op::Or:
+        holds = false;
+        for (std::size_t i = 0; i < term.count; ++i)
+            holds = holds || truths.at(args[i]);
+        truths[t] = holds;
+        return;
+    case Op::Xor:
+        holds = false;
+        for (std::size_t i = 0; i < term.count; ++i)
+            holds = holds != truths.at(args[i]);
+        truths[t] = holds;
+        return;
+    case Op::Implies:
+        holds = truths.at(args[term.count - 1]);
+        for (std::size_t i = term.count - 1; i-- > 0;)
+            holds = !truths.at(args[i]) || holds;
+        truths[t] = holds;
+        return;
     case Op::StringLiteral:
         numbers[t] = store.characters(t).size();
         return;
@@ -147,12 +205,25 @@ void Evaluator::evaluateOne(TermId t) {
         for (std::size_t i = 0; i + 1 < term.count && holds; ++i) {
             if (store[args[i]].sort == Sort::String)
                 holds = equalStrings(args[i], args[i + 1]);
+            else if (store[args[i]].sort == Sort::Bool)
+                holds = truths.at(args[i]) == truths.at(args[i + 1]);
             else
                 holds = number(i) == number(i + 1);
         }
         truths[t] = holds;
         return;
     case Op::Distinct: {
+        if (store[args[0]].sort != Sort::Int) {
+            for (std::size_t i = 0; i < term.count && holds; ++i) {
+                for (std::size_t j = i + 1; j < term.count && holds; ++j) {
+                    holds = store[args[i]].sort == Sort::String
+                                ? !equalStrings(args[i], args[j])
+                                : truths.at(args[i]) != truths.at(args[j]);
+                }
+            }
+            truths[t] = holds;
+            return;
+        }
         std::vector<BigInt> values;
         for (std::size_t i = 0; i < term.count; ++i)
             values.push_back(number(i));
@@ -358,7 +429,7 @@ bool Evaluator::equalStrings(TermId a, TermId b) {
     if (length != numbers.at(b))
         return false;
     spend(length, store[a].where);
-    Characters left(store, model, built, a), right(store, model, built, b);
+    Characters left(store, model, truths, built, a), right(store, model, truths, built, b);
     char32_t x = 0, y = 0;
     while (left.next(x)) {
         right.next(y);
@@ -386,7 +457,7 @@ std::u32string Evaluator::string(TermId t) {
 std::u32string Evaluator::characters(TermId t) {
     spend(numbers.at(t), store[t].where);
     std::u32string out;
-    Characters reader(store, model, built, t);
+    Characters reader(store, model, truths, built, t);
     char32_t c = 0;
     while (reader.next(c))
         out += c;

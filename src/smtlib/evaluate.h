@@ -18,6 +18,7 @@ namespace Smtlib {
 struct Model {
     std::vector<std::u32string> strings; // by string constant index
     std::vector<std::int64_t> integers;  // by integer constant index
+    std::vector<bool> booleans;          // by Boolean constant index
 };
 
 class Evaluator {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "boolean/core.h"
 #include "smtlib/convert.h"
 #include "smtlib/elaborate.h"
 #include "smtlib/evaluate.h"
@@ -24,6 +25,7 @@ constexpr std::size_t deepestStack = 1000000;
 struct Assertion {
     TermId term;
     Position where;
+    bool conjunctive; // a conjunction of atoms, which part holds; else for the Boolean core
     Contribution part;
 };
 
@@ -89,6 +91,7 @@ class Interpreter {
     void declareConst(const SExpr& c);
     void defineFun(const SExpr& c);
     void defineConst(const SExpr& c);
+    void defineMacro(const SExpr& c);
     void assertTerm(const SExpr& c);
     void checkSat(const SExpr& c);
     void getModel(const SExpr& c);
@@ -109,6 +112,7 @@ class Interpreter {
     void declareNamed(const std::vector<NamedTerm>& named);
     void popLevels(std::size_t n);
     Query query(std::size_t& size) const;
+    bool conjunctive() const;
     std::string checkModel(const Answer& answer, const Model& model) const;
     void answer(Verdict verdict, const std::string& reason);
     void requireModel(const SExpr& c) const;
@@ -398,17 +402,24 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
     if (parameters != 0 && !isList(c, parameters))
         throw ScriptError::malformed(c[parameters].where, "declare-fun takes a list of sorts");
     if (parameters != 0 && childCount(c, parameters) > 0) {
-        symbols.declare(n, {Declaration::Kind::Unsupported, 0, where, "the function " + n});
+        symbols.declare(n, {Declaration::Kind::Unsupported, 0, where, "the function " + n, {}});
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
     Sort sort;
     try {
-        sort = readSort(c, sortNode, false);
+        sort = readSort(c, sortNode, true);
     } catch (const ScriptError& e) {
         if (e.kind == ScriptError::Kind::Outside)
             symbols.declare(n, {Declaration::Kind::Unsupported, 0, where,
-                                "the constant " + n + " of sort " + written(c, sortNode)});
+                                "the constant " + n + " of sort " + written(c, sortNode), {}});
         throw;
+    }
+    if (sort == Sort::Bool) {
+        TermId t = store.add(Op::BoolConstant, sort, false, where,
+                             static_cast<std::uint32_t>(symbols.booleanConstants().size()));
+        symbols.declare(n, {Declaration::Kind::BooleanConstant, t, where, "", {}});
+        success();
+        return;
     }
     bool isString = sort == Sort::String;
     std::size_t index =
@@ -417,7 +428,7 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
                          static_cast<std::uint32_t>(index));
     symbols.declare(
         n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant, t,
-            where, ""});
+            where, "", {}});
     success();
 }
 
@@ -427,12 +438,43 @@ void Interpreter::defineFun(const SExpr& c) {
     if (!isList(c, parameters))
         throw ScriptError::malformed(c[parameters].where, "define-fun takes a list of parameters");
     if (childCount(c, parameters) > 0) {
-        std::string n = newName(c, argument(c, 0));
-        symbols.declare(
-            n, {Declaration::Kind::Unsupported, 0, c[argument(c, 0)].where, "the function " + n});
-        throw ScriptError::outside(c[parameters].where, "a function with arguments");
+        defineMacro(c);
+        return;
     }
     define(c, argument(c, 0), argument(c, 2), argument(c, 3));
+}
+
+// The body is elaborated over parameter terms, which each use replaces by its arguments.
+void Interpreter::defineMacro(const SExpr& c) {
+    std::size_t nameNode = argument(c, 0), parameters = argument(c, 1);
+    std::string n = newName(c, nameNode);
+    std::vector<BoundName> bound;
+    std::vector<TermId> terms;
+    std::set<std::string> seen;
+    for (std::size_t p = firstChild(parameters); p < c[parameters].end; p = nextSibling(c, p)) {
+        if (!isList(c, p) || childCount(c, p) != 2 || !isSymbol(c, firstChild(p)))
+            throw ScriptError::malformed(c[p].where, "a parameter is (name sort)");
+        std::string parameter = name(c, firstChild(p));
+        if (!seen.insert(parameter).second)
+            throw ScriptError::malformed(c[p].where, "the parameter " + parameter + " is twice");
+        Sort sort = readSort(c, nextSibling(c, firstChild(p)), true);
+        TermId t = store.add(Op::Parameter, sort, false, c[p].where,
+                             static_cast<std::uint32_t>(terms.size()));
+        terms.push_back(t);
+        bound.emplace_back(parameter, t);
+    }
+    Sort sort = readSort(c, argument(c, 2), true);
+    std::vector<NamedTerm> named;
+    TermId body = elaborate(c, argument(c, 3), store, symbols, named, bound);
+    if (store[body].sort != sort)
+        throw ScriptError::malformed(c[argument(c, 3)].where,
+                                     std::string("the term is ") + sortName(store[body].sort) +
+                                         ", not " + sortName(sort));
+    if (!named.empty())
+        throw ScriptError::malformed(named.front().where, "a macro body names no terms");
+    symbols.declare(n, {Declaration::Kind::Macro, body, c[nameNode].where, "", terms});
+    modelCurrent = false;
+    success();
 }
 
 void Interpreter::defineConst(const SExpr& c) {
@@ -451,7 +493,7 @@ void Interpreter::define(const SExpr& c, std::size_t nameNode, std::size_t sortN
                                                             sortName(store[t].sort) + ", not " +
                                                             sortName(sort));
     declareNamed(named);
-    symbols.declare(n, {Declaration::Kind::Defined, t, c[nameNode].where, ""});
+    symbols.declare(n, {Declaration::Kind::Defined, t, c[nameNode].where, "", {}});
     modelCurrent = false;
     success();
 }
@@ -463,7 +505,7 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
             throw ScriptError::malformed(m.where, "the name " + m.name + " is taken already");
     }
     for (const NamedTerm& m : named)
-        symbols.declare(m.name, {Declaration::Kind::Defined, m.term, m.where, ""});
+        symbols.declare(m.name, {Declaration::Kind::Defined, m.term, m.where, "", {}});
 }
 
 void Interpreter::assertTerm(const SExpr& c) {
@@ -475,9 +517,17 @@ void Interpreter::assertTerm(const SExpr& c) {
     if (store[t].sort != Sort::Bool)
         throw ScriptError::malformed(c[node].where, std::string("an assertion is Bool, not ") +
                                                         sortName(store[t].sort));
-    Contribution part = convert(store, t);
+    Contribution part;
+    bool conjunctive = true;
+    try {
+        part = convert(store, t);
+    } catch (const ScriptError& e) {
+        if (e.kind != ScriptError::Kind::Outside)
+            throw;
+        conjunctive = false;
+    }
     declareNamed(named);
-    levels.back().assertions.push_back({t, c[node].where, std::move(part)});
+    levels.back().assertions.push_back({t, c[node].where, conjunctive, std::move(part)});
     success();
 }
 
@@ -504,10 +554,19 @@ Query Interpreter::query(std::size_t& size) const {
     return q;
 }
 
+bool Interpreter::conjunctive() const {
+    for (const Level& level : levels)
+        for (const Assertion& a : level.assertions)
+            if (!a.conjunctive)
+                return false;
+    return true;
+}
+
 // Empty when the model passes; else what is wrong with it.
 std::string Interpreter::checkModel(const Answer& a, const Model& m) const {
     if (a.strings.size() != symbols.stringConstants().size() ||
-        a.integers.size() != symbols.integerConstants().size())
+        a.integers.size() != symbols.integerConstants().size() ||
+        a.booleans.size() != symbols.booleanConstants().size())
         return "the model has " + std::to_string(a.strings.size()) + " strings and " +
                std::to_string(a.integers.size()) + " integers for " +
                std::to_string(symbols.stringConstants().size()) + " and " +
@@ -573,12 +632,30 @@ void Interpreter::checkSat(const SExpr& c) {
         answer(Verdict::Unknown, e.response());
         return;
     }
-    Answer a = solve(q);
+    Answer a;
+    if (conjunctive()) {
+        a = solve(q);
+        a.booleans.assign(symbols.booleanConstants().size(), false);
+    } else {
+        std::vector<TermId> assertions;
+        for (const Level& level : levels)
+            for (const Assertion& assertion : level.assertions)
+                assertions.push_back(assertion.term);
+        try {
+            a = Boolean::decide({store, assertions, symbols.stringConstants(),
+                                 symbols.integerConstants(), symbols.booleanConstants().size()},
+                                solve);
+        } catch (const ScriptError& e) {
+            respondError(e);
+            answer(Verdict::Unknown, e.response());
+            return;
+        }
+    }
     if (a.verdict != Verdict::Sat) {
         answer(a.verdict, a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown);
         return;
     }
-    Model m{a.strings, a.integers};
+    Model m{a.strings, a.integers, a.booleans};
     std::string failure = checkModel(a, m);
     if (!failure.empty()) {
         err << "kelvane: the check-sat at " << describe(c[0].where)
@@ -611,6 +688,9 @@ void Interpreter::getModel(const SExpr& c) {
         else if (d->kind == Declaration::Kind::IntegerConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () Int " +
                     encodeInteger(model.integers[store[d->term].payload]) + ")";
+        else if (d->kind == Declaration::Kind::BooleanConstant)
+            text += "\n  (define-fun " + encodeSymbol(n) + " () Bool " +
+                    (model.booleans[store[d->term].payload] ? "true" : "false") + ")";
     }
     respond(text + (text.size() > 1 ? "\n)" : ")"));
 }

@@ -86,6 +86,7 @@ struct Answer {
     std::string reasonUnknown;           // for get-info :reason-unknown
     std::vector<std::u32string> strings; // Sat: a word per string constant, in query order
     std::vector<std::int64_t> integers;  // Sat: a value per integer constant, in query order
+    std::vector<bool> booleans;          // Sat: a value per Boolean constant of the script
 };
 
 // Whether the words and values satisfy every equation and constraint of the query, computed

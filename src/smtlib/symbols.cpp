@@ -15,6 +15,8 @@ void SymbolTable::declare(const std::string& name, Declaration declaration) {
         strings.push_back(name);
     else if (declaration.kind == Declaration::Kind::IntegerConstant)
         integers.push_back(name);
+    else if (declaration.kind == Declaration::Kind::BooleanConstant)
+        booleans.push_back(name);
     order.push_back(name);
     byName.emplace(name, std::move(declaration));
 }
@@ -25,6 +27,7 @@ void SymbolTable::restore(const Mark& m) {
     order.resize(m.names);
     strings.resize(m.strings);
     integers.resize(m.integers);
+    booleans.resize(m.booleans);
 }
 
 } // namespace Smtlib

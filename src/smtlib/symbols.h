@@ -16,13 +16,16 @@ struct Declaration {
     enum class Kind {
         StringConstant,
         IntegerConstant,
+        BooleanConstant,
         Defined,    // define-fun without arguments, or :named
+        Macro,      // define-fun with arguments: term is the body over parameter terms
         Unsupported // declared, but its uses are outside the supported fragment
     };
     Kind kind;
     TermId term;             // the constant, or the defined term
     Position where;          // of the declaration
     std::string unsupported; // Unsupported: what it is ("the Bool constant p")
+    std::vector<TermId> parameters; // Macro: the parameter terms, in order
 };
 
 class SymbolTable {
@@ -33,13 +36,14 @@ class SymbolTable {
     // String and integer constants, in declaration order
     const std::vector<std::string>& stringConstants() const { return strings; }
     const std::vector<std::string>& integerConstants() const { return integers; }
+    const std::vector<std::string>& booleanConstants() const { return booleans; }
     const std::vector<std::string>& names() const { return order; } // every name
 
     // Forgetting what was declared after a point
     struct Mark {
-        std::size_t names, strings, integers;
+        std::size_t names, strings, integers, booleans;
     };
-    Mark mark() const { return {order.size(), strings.size(), integers.size()}; }
+    Mark mark() const { return {order.size(), strings.size(), integers.size(), booleans.size()}; }
     void restore(const Mark& m);
 
   private:
@@ -47,6 +51,7 @@ class SymbolTable {
     std::vector<std::string> order; // every name, in declaration order
     std::vector<std::string> strings;
     std::vector<std::string> integers;
+    std::vector<std::string> booleans;
 };
 
 } // namespace Smtlib

@@ -6,6 +6,7 @@
 // blow up. Terms are stored in creation order, so the arguments of a term come before it, and
 // the terms of a popped level are dropped from the end.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ enum class Op : std::uint8_t {
     False,
     StringConstant,  // payload: index among the declared string constants
     IntegerConstant, // payload: index among the declared integer constants
+    BoolConstant,    // payload: index among the declared Boolean constants
+    Parameter,       // payload: index among the parameters of the macro being defined
     StringLiteral,   // payload: into the literals
     Numeral,         // payload: into the numbers
     Concat,
@@ -39,8 +42,15 @@ enum class Op : std::uint8_t {
     Subtract, // two or more arguments: the first minus the others
     Negate,
     Multiply,
+    Div,  // integer division by a ground divisor, as SMT-LIB defines it (remainder >= 0)
+    Mod,  // the remainder of Div
+    Abs,  // absolute value
     And,
+    Or,
     Not,
+    Implies, // right associative
+    Xor,     // left associative: true when an odd number of arguments is
+    Ite,     // condition, then, else; of any sort
     Equal,     // chainable, all arguments of one sort
     Distinct,  // pairwise
     LessEqual, // chainable, like the other comparisons
@@ -112,6 +122,33 @@ class TermStore {
     std::vector<std::u32string> literals;
     std::vector<BigInt> numbers;
 };
+
+// The terms below the roots (roots included) that the walk enters, in id order, so that the
+// arguments of each come before it: a pass over them needs no recursion. enter(t) says whether
+// the walk takes a term it meets below one it took; the roots are always taken.
+template <class Enter>
+std::vector<TermId> termsBelow(const TermStore& store, const std::vector<TermId>& roots,
+                               Enter enter) {
+    std::vector<TermId> below;
+    std::vector<TermId> work(roots.begin(), roots.end());
+    std::vector<bool> seen(store.size(), false);
+    for (TermId r : roots)
+        seen[r] = true;
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        below.push_back(t);
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            TermId a = store.args(t)[i];
+            if (!seen[a] && enter(a)) {
+                seen[a] = true;
+                work.push_back(a);
+            }
+        }
+    }
+    std::sort(below.begin(), below.end());
+    return below;
+}
 
 } // namespace Smtlib
 } // namespace Words

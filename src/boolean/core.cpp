@@ -1,0 +1,296 @@
+// The loop of the Boolean core (see core.h).
+
+#include "boolean/core.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "boolean/lifting.h"
+#include "boolean/skeleton.h"
+#include "reduce/reduce.h"
+#include "smtlib/evaluate.h"
+
+namespace Words {
+namespace Boolean {
+
+using Sat::Lit;
+using Smtlib::Answer;
+using Smtlib::Query;
+using Smtlib::Verdict;
+
+namespace {
+
+// Forgets the terms made while deciding, however deciding ends.
+class StoreGuard {
+  public:
+    explicit StoreGuard(Smtlib::TermStore& store) : store(store), mark(store.mark()) {}
+    ~StoreGuard() { store.truncate(mark); }
+
+  private:
+    Smtlib::TermStore& store;
+    Smtlib::TermStore::Mark mark;
+};
+
+struct Part {
+    std::vector<Lit> literals;
+    std::vector<const Demand*> demands; // of the literals
+    Query query;
+    std::vector<std::size_t> strings, integers; // the constants it names
+};
+
+class UnionFind {
+  public:
+    explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    std::size_t find(std::size_t x) {
+        while (parent[x] != x)
+            x = parent[x] = parent[parent[x]];
+        return x;
+    }
+    void unite(std::size_t a, std::size_t b) { parent[find(a)] = find(b); }
+
+  private:
+    std::vector<std::size_t> parent;
+};
+
+class Loop {
+  public:
+    Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
+        : problem(problem), skeleton(skeleton), solve(solve) {}
+
+    Answer run();
+
+  private:
+    std::vector<Part> parts(const std::vector<std::pair<Lit, const Demand*>>& literals);
+    std::string checkModel(const Answer& answer);
+    std::vector<Lit> shrink(const Part& part);
+    void block(const std::vector<std::pair<Lit, const Demand*>>& literals,
+               const std::string& reason);
+
+    const Problem& problem;
+    Skeleton& skeleton;
+    const Smtlib::Solver& solve;
+    bool blocked = false;
+    std::string reason;
+};
+
+// The demands of the literals, grouped by the constants they share.
+std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& literals) {
+    std::size_t strings = skeleton.stringConstants().size();
+    std::size_t n = strings + skeleton.integerConstants().size();
+    UnionFind groups(n + literals.size());
+    auto constantsOf = [&](const Demand& d) {
+        std::vector<std::size_t> found;
+        if (d.kind == Demand::Kind::Equation) {
+            for (const auto* side : {&d.equation.lhs, &d.equation.rhs})
+                for (const Smtlib::Item& item : *side)
+                    if (!item.isLetter())
+                        found.push_back(item.constantIndex());
+        } else {
+            for (const Smtlib::LinearTerm& t : d.constraint.terms)
+                found.push_back(t.unknown == Smtlib::LinearTerm::Unknown::StringLength
+                                    ? t.index
+                                    : strings + t.index);
+        }
+        return found;
+    };
+    for (std::size_t i = 0; i < literals.size(); ++i)
+        for (std::size_t c : constantsOf(*literals[i].second))
+            groups.unite(n + i, c);
+    std::unordered_map<std::size_t, std::size_t> partOf;
+    std::vector<Part> out;
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+        std::size_t g = groups.find(n + i);
+        auto [it, isNew] = partOf.emplace(g, out.size());
+        if (isNew) {
+            out.emplace_back();
+            Query& q = out.back().query;
+            q.stringConstants = skeleton.stringConstants();
+            q.integerConstants = skeleton.integerConstants();
+            q.alphabet = skeleton.alphabet();
+        }
+        Part& part = out[it->second];
+        part.literals.push_back(literals[i].first);
+        part.demands.push_back(literals[i].second);
+        const Demand& d = *literals[i].second;
+        if (d.kind == Demand::Kind::Equation)
+            part.query.equations.push_back(d.equation);
+        else
+            part.query.constraints.push_back(d.constraint);
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        auto it = partOf.find(groups.find(c));
+        if (it == partOf.end())
+            continue;
+        if (c < strings)
+            out[it->second].strings.push_back(c);
+        else
+            out[it->second].integers.push_back(c - strings);
+    }
+    return out;
+}
+
+void Loop::block(const std::vector<std::pair<Lit, const Demand*>>& literals,
+                 const std::string& why) {
+    Sat::LitVec clause;
+    for (const auto& entry : literals)
+        clause.push_back(~entry.first);
+    for (Sat::Var v : skeleton.booleanVariables())
+        clause.push_back(Sat::mkLit(v, skeleton.sat().modelValue(v) == Sat::Value::True));
+    blocked = true;
+    if (reason.empty())
+        reason = why;
+    skeleton.sat().addClause(clause);
+}
+
+// A subset of the literals of a part without solution that has none either, by deletion: a
+// literal is left out when the word methods prove the rest without solution. Only their
+// refutations shrink the set, so it stays one; an undecided rest keeps the literal.
+std::vector<Lit> Loop::shrink(const Part& part) {
+    constexpr std::size_t largestShrunk = 256;
+    std::vector<std::size_t> kept(part.literals.size());
+    std::iota(kept.begin(), kept.end(), 0);
+    if (kept.size() > largestShrunk)
+        return part.literals;
+    auto refuted = [&](const std::vector<std::size_t>& chosen) {
+        Query q;
+        q.stringConstants = part.query.stringConstants;
+        q.integerConstants = part.query.integerConstants;
+        q.alphabet = part.query.alphabet;
+        for (std::size_t i : chosen) {
+            const Demand& d = *part.demands[i];
+            if (d.kind == Demand::Kind::Equation)
+                q.equations.push_back(d.equation);
+            else
+                q.constraints.push_back(d.constraint);
+        }
+        return solve(q).verdict == Verdict::Unsat;
+    };
+    // Chunks of halving size, so that a small core among many literals costs few calls.
+    for (std::size_t chunk = std::max<std::size_t>(1, kept.size() / 2); kept.size() > 1;
+         chunk /= 2) {
+        for (std::size_t from = 0; from < kept.size() && kept.size() > 1;) {
+            std::vector<std::size_t> rest(kept.begin(), kept.begin() + from);
+            std::size_t to = std::min(kept.size(), from + chunk);
+            rest.insert(rest.end(), kept.begin() + to, kept.end());
+            if (!rest.empty() && refuted(rest))
+                kept = std::move(rest);
+            else
+                from = to;
+        }
+        if (chunk == 1)
+            break;
+    }
+    std::vector<Lit> core;
+    for (std::size_t i : kept)
+        core.push_back(part.literals[i]);
+    return core;
+}
+
+// Empty when the answer satisfies every assertion; else why not.
+std::string Loop::checkModel(const Answer& answer) {
+    Smtlib::Model model{answer.strings, answer.integers, answer.booleans};
+    try {
+        Smtlib::Evaluator evaluator(problem.store, model);
+        for (Smtlib::TermId a : problem.assertions) {
+            if (!evaluator.truth(a))
+                return "the model of the parts fails an assertion";
+        }
+    } catch (const Smtlib::ScriptError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+Answer Loop::run() {
+    Sat::SatSolver& sat = skeleton.sat();
+    for (;;) {
+        if (sat.solve() != Sat::Value::True) {
+            Answer answer;
+            answer.verdict = blocked ? Verdict::Unknown : Verdict::Unsat;
+            answer.reasonUnknown = reason;
+            return answer;
+        }
+        std::vector<std::pair<Lit, const Demand*>> literals;
+        for (Sat::Var v : skeleton.theoryVariables()) {
+            Sat::Value value = sat.modelValue(v);
+            if (value == Sat::Value::Undefined)
+                continue;
+            Lit p = Sat::mkLit(v, value == Sat::Value::False);
+            const Demand& d = skeleton.demand(p);
+            if (d.kind != Demand::Kind::Nothing)
+                literals.emplace_back(p, &d);
+        }
+        Answer model;
+        model.strings.assign(skeleton.stringConstants().size(), U"");
+        model.integers.assign(skeleton.integerConstants().size(), 0);
+        bool refuted = false, undecided = false;
+        std::string why;
+        for (Part& part : parts(literals)) {
+            Answer a = solve(part.query);
+            if (a.verdict == Verdict::Unsat) {
+                Sat::LitVec clause;
+                for (Lit p : shrink(part))
+                    clause.push_back(~p);
+                sat.addClause(clause);
+                refuted = true;
+                break;
+            }
+            if (a.verdict == Verdict::Unknown || a.strings.size() != model.strings.size() ||
+                a.integers.size() != model.integers.size()) {
+                undecided = true;
+                if (why.empty())
+                    why = a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown;
+                continue;
+            }
+            for (std::size_t c : part.strings)
+                model.strings[c] = a.strings[c];
+            for (std::size_t c : part.integers)
+                model.integers[c] = a.integers[c];
+        }
+        if (refuted)
+            continue;
+        if (undecided) {
+            block(literals, why);
+            continue;
+        }
+        if (skeleton.reduceViolated(model.strings) > 0)
+            continue;
+        model.strings.resize(problem.stringConstants.size());
+        model.integers.resize(problem.integerConstants.size());
+        for (Sat::Var v : skeleton.booleanVariables())
+            model.booleans.push_back(sat.modelValue(v) == Sat::Value::True);
+        std::string failure = checkModel(model);
+        if (failure.empty()) {
+            model.verdict = Verdict::Sat;
+            return model;
+        }
+        block(literals, failure);
+    }
+}
+
+} // namespace
+
+Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
+    StoreGuard guard(problem.store);
+    // The string functions first: their definitions may use ite, which lifting then takes.
+    Reduce::Reduced reduced =
+        Reduce::reduce(problem.store, problem.assertions, problem.stringConstants.size(),
+                       problem.integerConstants.size());
+    std::vector<std::string> strings = problem.stringConstants;
+    strings.insert(strings.end(), reduced.freshStrings.begin(), reduced.freshStrings.end());
+    std::vector<std::string> integers = problem.integerConstants;
+    integers.insert(integers.end(), reduced.freshIntegers.begin(), reduced.freshIntegers.end());
+    Lifted lifted = lift(problem.store, reduced.roots, strings.size(), integers.size());
+    strings.insert(strings.end(), lifted.freshStrings.begin(), lifted.freshStrings.end());
+    integers.insert(integers.end(), lifted.freshIntegers.begin(), lifted.freshIntegers.end());
+    Skeleton skeleton(problem.store, std::move(strings), std::move(integers),
+                      problem.booleanConstants);
+    for (Smtlib::TermId root : lifted.roots)
+        skeleton.assertRoot(root);
+    skeleton.chooseAlphabet();
+    return Loop(problem, skeleton, solve).run();
+}
+
+} // namespace Boolean
+} // namespace Words

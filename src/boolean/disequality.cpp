@@ -1,0 +1,139 @@
+// String disequality, decided exactly, and the alphabet it needs.
+//
+// Reduction. s != t holds exactly when |s| < |t|, or |s| > |t|, or s = P c U and t = P d W for
+// words P, U, W and letters c != d. If the lengths are equal and the words differ, P is their
+// common prefix up to the first mismatch, c and d the letters there; the converse is plain. So
+// for a false equation atom e the clauses
+//     e or |s| < |t| or |s| > |t| or OR_c (s = P c U)
+//     e or |s| < |t| or |s| > |t| or OR_d (t = P d W)
+//     not (s = P c U) or not (t = P c W)                     for each letter c
+// with P, U, W fresh and c, d ranging over the alphabet A chosen below, make every model of the
+// literals a model of s != t. The atoms s = P c U are fresh, so the clauses that tie them to e
+// being false (not e or not (s = P c U)) only define them. The clauses are added lazily, once a
+// model of the other literals makes s = t although the assignment wants e false: they hold in
+// every model of the assertions (extended by P, U, W), so adding them at any time is sound.
+//
+// Alphabet. Let L be the letters of the script's literals and d the number of distinct string
+// equation atoms. Put k = max { k : k(k-1)/2 <= d } (k = 1 for d = 0), and let A be L with k
+// letters that are not in L. If the assertions have a model, they have one over A:
+// take a model m. For each atom s = t false under m with |m(s)| = |m(t)|, take the pair (a, b)
+// of letters at the first mismatch; the pairs of letters outside L form a graph with at most d
+// edges. A graph with m edges has chromatic number x with x(x-1)/2 <= m (in a colouring with
+// fewest colours every two colours meet at an edge), so x <= k. Map the letters of L to
+// themselves, colour the letters outside L with x of the k fresh letters, and apply that map h
+// letter by letter. h fixes every literal and keeps lengths, so true equations stay true, lengths
+// and integers keep their values, and a false equation stays false: its lengths differed, or
+// its first mismatch maps to two different letters (of L: fixed and different; of L and
+// outside: h maps outside letters outside L; both outside: different colours). Every atom keeps
+// its truth, so h(m) is a model over A. Hence the word methods, which build models over the
+// query's alphabet only, may be given A: their "no solution" over A is one over all letters.
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "boolean/skeleton.h"
+
+namespace Words {
+namespace Boolean {
+
+using Sat::Lit;
+using Smtlib::Item;
+
+namespace {
+
+// Letters no literal holds, readable ones first: the letters, then the digits, then the code
+// points from 0x100 on.
+std::vector<char32_t> freshLetters(const std::set<char32_t>& taken, std::size_t k) {
+    std::vector<char32_t> fresh;
+    auto consider = [&](char32_t c) {
+        if (fresh.size() < k && !taken.count(c))
+            fresh.push_back(c);
+    };
+    for (char32_t c = 'a'; c <= 'z'; ++c)
+        consider(c);
+    for (char32_t c = 'A'; c <= 'Z'; ++c)
+        consider(c);
+    for (char32_t c = '0'; c <= '9'; ++c)
+        consider(c);
+    for (char32_t c = 0x100; fresh.size() < k; ++c)
+        consider(c);
+    return fresh;
+}
+
+} // namespace
+
+void Skeleton::chooseAlphabet() {
+    std::size_t d = equationAtoms.size();
+    std::size_t k = 1;
+    while ((k + 1) * k / 2 <= d)
+        ++k;
+    std::set<char32_t> taken(letters.begin(), letters.end());
+    std::vector<char32_t> fresh = freshLetters(taken, k);
+    taken.insert(fresh.begin(), fresh.end());
+    letters.assign(taken.begin(), taken.end());
+}
+
+std::size_t Skeleton::reduceViolated(const std::vector<std::u32string>& words) {
+    auto word = [&](const std::vector<Item>& side) {
+        std::u32string w;
+        for (const Item& item : side)
+            w += item.isLetter() ? std::u32string(1, item.codePoint()) : words[item.constantIndex()];
+        return w;
+    };
+    reduced.resize(equationAtoms.size(), false);
+    std::vector<std::pair<Lit, Smtlib::Equation>> violated;
+    for (std::size_t i = 0; i < equationAtoms.size(); ++i) {
+        const auto& [e, eq] = equationAtoms[i];
+        Sat::Value v = solver.modelValue(Sat::var(e));
+        bool isFalse = v != Sat::Value::Undefined && (v == Sat::Value::True) == Sat::sign(e);
+        if (!reduced[i] && isFalse && word(eq.lhs) == word(eq.rhs)) {
+            reduced[i] = true;
+            violated.push_back(equationAtoms[i]);
+        }
+    }
+    for (const auto& [e, eq] : violated)
+        reduce(e, eq);
+    return violated.size();
+}
+
+void Skeleton::reduce(Lit e, const Smtlib::Equation& eq) {
+    const std::vector<Item>& s = eq.lhs;
+    const std::vector<Item>& t = eq.rhs;
+    Lit shorter = lengthAtom(s, t, true), longer = lengthAtom(s, t, false);
+    solver.addClause({~e, ~shorter});
+    solver.addClause({~e, ~longer});
+    Item p = Item::constant(freshString()), u = Item::constant(freshString()),
+         w = Item::constant(freshString());
+    Sat::LitVec left{e, shorter, longer}, right{e, shorter, longer};
+    std::vector<Lit> lefts, rights;
+    // A side of letters only has a letter c after some prefix exactly when it holds c.
+    auto holds = [](const std::vector<Item>& side, char32_t c) {
+        return !std::all_of(side.begin(), side.end(), [](const Item& i) { return i.isLetter(); }) ||
+               std::find(side.begin(), side.end(), Item::letter(c)) != side.end();
+    };
+    for (char32_t c : letters) {
+        Lit l = holds(s, c) ? equationAtom({s, {p, Item::letter(c), u}}, false) : ~truth();
+        Lit r = holds(t, c) ? equationAtom({t, {p, Item::letter(c), w}}, false) : ~truth();
+        left.push_back(l);
+        right.push_back(r);
+        solver.addClause({~l, ~r});
+        solver.addClause({~e, ~l});
+        solver.addClause({~e, ~r});
+        lefts.push_back(l);
+        rights.push_back(r);
+    }
+    solver.addClause(left);
+    solver.addClause(right);
+    // At most one letter follows P in s, and in t: a theorem, as P is the same prefix.
+    if (letters.size() <= 16) {
+        for (const auto* side : {&lefts, &rights}) {
+            for (std::size_t i = 0; i < side->size(); ++i)
+                for (std::size_t j = i + 1; j < side->size(); ++j)
+                    solver.addClause({~(*side)[i], ~(*side)[j]});
+        }
+    }
+}
+
+} // namespace Boolean
+} // namespace Words

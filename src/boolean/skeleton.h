@@ -1,0 +1,98 @@
+#ifndef WORDS_BOOLEAN_SKELETON_H
+#define WORDS_BOOLEAN_SKELETON_H
+
+// The Boolean skeleton of lifted assertions: one SAT variable per atom, Tseitin clauses for the
+// connectives, and what each atom's literals ask of the word methods.
+//
+// Atoms are binary: a string equation, or a linear comparison (<= or =) in the normal form of
+// Smtlib::LinearConstraint. Chains and distinct are conjunctions of binary atoms. Atoms with the
+// same normal form share a variable (a comparison and its negation share it negated), so that a
+// learnt clause applies to every spelling of the atom.
+//
+// A literal asks the word methods for a constraint, or for nothing when other literals stand in
+// for it: the negation of an integer equation a = b is stood in for by a < b or a > b, the
+// negation of a string equation by the literals of its reduction (disequality.cpp). Every clause
+// added here is the definition of a fresh variable or a theorem of strings and integers, so
+// the clauses have a model extending a model of the assertions, and each of their models that
+// the word methods can realise on the literals' constraints is one of the assertions.
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sat/satlib.h"
+#include "smtlib/query.h"
+#include "smtlib/terms.h"
+
+namespace Words {
+namespace Boolean {
+
+// What a literal asks of the word methods.
+struct Demand {
+    enum class Kind { Nothing, Equation, Constraint };
+    Kind kind = Kind::Nothing;
+    Smtlib::Equation equation;
+    Smtlib::LinearConstraint constraint;
+};
+
+class Skeleton {
+  public:
+    // Constants of the skeleton: the declared ones, then the lifted ones, then those the
+    // disequalities bring.
+    Skeleton(Smtlib::TermStore& store, std::vector<std::string> strings,
+             std::vector<std::string> integers, std::size_t booleans);
+
+    // Building
+    void assertRoot(Smtlib::TermId root);   // a lifted Bool term that must hold
+    void chooseAlphabet();                  // once every root is in
+    // Adds the reductions of the string equation atoms that the SAT model makes false but the
+    // words make true; how many. The others need none: the words already tell them apart.
+    std::size_t reduceViolated(const std::vector<std::u32string>& words);
+
+    // Reading
+    Sat::SatSolver& sat() { return solver; }
+    const std::vector<char32_t>& alphabet() const { return letters; }
+    const std::vector<std::string>& stringConstants() const { return strings; }
+    const std::vector<std::string>& integerConstants() const { return integers; }
+    // The variables whose literals may ask something, and the Boolean constants' variables.
+    const std::vector<Sat::Var>& theoryVariables() const { return theoryVars; }
+    const std::vector<Sat::Var>& booleanVariables() const { return booleanVars; }
+    const Demand& demand(Sat::Lit p) const; // of the literal made true
+    std::size_t stringEquations() const { return equationAtoms.size(); }
+
+  private:
+    Sat::Lit literal(Smtlib::TermId t); // of a Bool term, every term below it done already
+    Sat::Lit gate(Smtlib::TermId t);
+    Sat::Lit pairAtom(Smtlib::Op op, Smtlib::TermId a, Smtlib::TermId b, Smtlib::Position where);
+    Sat::Lit equationAtom(Smtlib::Equation equation, bool reduced);
+    Sat::Lit constraintAtom(const Smtlib::LinearConstraint& c);
+    Sat::Lit lengthAtom(const std::vector<Smtlib::Item>& s, const std::vector<Smtlib::Item>& t,
+                        bool less);
+    Sat::Lit conjunction(const std::vector<Sat::Lit>& parts);
+    Sat::Lit disjunction(const std::vector<Sat::Lit>& parts);
+    Sat::Lit equivalence(Sat::Lit a, Sat::Lit b);
+    Sat::Lit truth() const { return trueLit; }
+    Sat::Var newTheoryVar();
+    std::size_t freshString();
+    void reduce(Sat::Lit e, const Smtlib::Equation& eq);
+
+    Smtlib::TermStore& store;
+    std::vector<std::string> strings, integers;
+    Sat::SatSolver solver;
+    Sat::Lit trueLit;
+    std::unordered_map<Smtlib::TermId, Sat::Lit> literals;
+    std::vector<Sat::Var> booleanVars;
+    std::vector<Sat::Var> theoryVars;
+    std::map<std::string, Sat::Lit> atomsByKey;
+    std::vector<std::pair<Sat::Lit, Smtlib::Equation>> equationAtoms; // to reduce when false
+    std::vector<bool> reduced;                                        // per equation atom
+    std::unordered_map<int, Demand> demands;                         // by literal code
+    std::vector<char32_t> letters;                                   // of the literals
+    Demand nothing;
+};
+
+} // namespace Boolean
+} // namespace Words
+
+#endif
