@@ -28,6 +28,7 @@ class Builder {
     TermId freshString();
     TermId freshInteger();
     void define(TermId formula) { out.roots.push_back(formula); } // a Bool term that must hold
+    void relax() { out.relaxed = true; } // a relaxation was used: see Reduced::relaxed
 
     // Terms, made at the position of the function term being reduced
     TermId make(Op op, Sort sort, std::vector<TermId> args);

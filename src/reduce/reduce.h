@@ -11,8 +11,11 @@
 // and replacing the term by k changes no truth value. A Bool function term that occurs only
 // positively may be replaced by a formula that implies it and that some choice of fresh
 // constants makes true whenever it holds (a witness): the assertions are monotone in it.
-// A function whose exact definition is not finite in this vocabulary is refused as outside,
-// which makes the answer unknown; nothing is ever approximated.
+// Where no finite exact definition exists, a family may use a relaxation instead: a relation
+// that contains the function's graph, so that every model of the assertions extends to one of
+// the reduced assertions and an unsat stays right, while a model found may break the
+// assertions; whoever answers sat checks the model against the assertions as written first.
+// A function with neither is refused as outside, which makes the answer unknown.
 
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ struct Reduced {
     std::vector<Smtlib::TermId> roots;      // Bool terms without string functions; all must hold
     std::vector<std::string> freshStrings;  // names of the fresh string constants, in index order
     std::vector<std::string> freshIntegers; // likewise
+    bool relaxed = false; // a relaxation was used: a model must be checked, as always
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones

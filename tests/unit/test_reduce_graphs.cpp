@@ -58,8 +58,10 @@ void expectAnswers(const Script& s) {
     lines(outcome.output, got);
     lines(s.expected, want);
     ASSERT_EQ(got.size(), want.size()) << outcome.output;
+    // An expected line "a|b" admits either answer.
     for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], want[i]) << "answer " << i;
+        EXPECT_NE(("|" + want[i] + "|").find("|" + got[i] + "|"), std::string::npos)
+            << "answer " << i << ": " << got[i] << ", expected " << want[i];
     std::filesystem::remove_all(pattern);
 }
 
@@ -145,6 +147,65 @@ TEST(ReduceGraphs, DigitsAndTheEmptyPattern) {
             "(assert (not (= (str.at x 2) \"b\")))\n(check-sat)\n",
             "sat\nunsat\n");
     expectAnswers(s);
+}
+
+// indexof, replace and a negated contains are relaxed: an unsat of the relaxation is right, and
+// a sat comes only with a model of the assertions as written. With the arguments pinned, the
+// true value must never be refuted, and any other value never accepted.
+TEST(ReduceGraphs, RelaxationsNeverRefuteTheTrueValue) {
+    Script s;
+    for (const Word& w : words) {
+        for (const Word& t : SmtlibFakes::shortWords({U'a', U'b'}, 2)) {
+            std::string pins =
+                "(assert (= x " + literal(w) + "))\n(assert (= y " + literal(t) + "))\n";
+            auto both = [&](const std::string& definition, const std::string& value) {
+                s.block(pins + definition + "(assert (= m " + value + "))\n(check-sat)\n",
+                        "sat|unknown\n");
+                s.block(pins + definition + "(assert (not (= m " + value + ")))\n(check-sat)\n",
+                        "unsat|unknown\n");
+            };
+            for (long i = -1; i <= 3; ++i)
+                both("(assert (= m (str.indexof x y " + integer(i) + ")))\n",
+                     groundValue("(str.indexof " + literal(w) + " " + literal(t) + " " +
+                                 integer(i) + ")"));
+            both("(assert (= m (str.len (str.replace x y \"bb\"))))\n",
+                 groundValue("(str.len (str.replace " + literal(w) + " " + literal(t) +
+                             " \"bb\"))"));
+            std::string contains =
+                groundValue("(str.contains " + literal(w) + " " + literal(t) + ")");
+            s.block(pins + "(assert (not (str.contains x y)))\n(check-sat)\n",
+                    contains == "true" ? "unsat|unknown\n" : "sat|unknown\n");
+        }
+    }
+    expectAnswers(s);
+}
+
+TEST(ReduceGraphs, RelaxedModelsAreChecked) {
+    // Each is sat with a model or unknown; an unsat or a model that breaks them would be wrong,
+    // and the interpreter's own check turns a bad model into unknown before anyone sees it.
+    const char* const scripts[] = {
+        "(declare-const x String)\n(assert (not (str.contains x \"a\")))\n"
+        "(assert (= (str.len x) 3))\n(check-sat)\n",
+        "(declare-const x String)\n(assert (= (str.indexof x \"ab\" 0) 2))\n"
+        "(assert (= (str.len x) 4))\n(check-sat)\n",
+        "(declare-const x String)\n(assert (= (str.replace x \"a\" \"b\") \"bb\"))\n"
+        "(check-sat)\n",
+    };
+    for (const char* script : scripts) {
+        Script s;
+        s.text = script;
+        char pattern[] = "/tmp/kelvane-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string file = std::string(pattern) + "/relaxed.smt2";
+        FILE* f = fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(script, f);
+        fclose(f);
+        CommandOutcome outcome = runCommand(std::string(KELVANE_BINARY) + " " + file + " 2>&1");
+        EXPECT_TRUE(outcome.output == "sat\n" || outcome.output == "unknown\n")
+            << script << outcome.output;
+        std::filesystem::remove_all(pattern);
+    }
 }
 
 } // namespace
