@@ -2,8 +2,10 @@
 // - every query is well formed: indices in range, letters in the alphabet, constraint terms
 //   merged, ordered and non-zero;
 // - the model check agrees with the query: the stand-in answers sat with a model, a short one
-//   found by brute force or else all empty, and the script must answer sat exactly when that
-//   model satisfies the query by the query's own check;
+//   found by brute force or else all empty, and a check-sat that asked one query must answer sat
+//   exactly when that model satisfies the query by the query's own check (with Boolean
+//   structure a check-sat may ask several, and then any answer can be right: the stand-in never
+//   says unsat, so none may be unsat);
 // - the responses read back as SMT-LIB tokens with balanced parentheses, and the status is one
 //   of the documented ones.
 
@@ -112,7 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     Words::Host::ExitStatus status = runScript(in, out, err, solve);
     std::string responses = out.str();
-    for (const Expectation& e : expected) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Expectation& e = expected[i];
+        bool alone = (i == 0 || expected[i - 1].at != e.at) &&
+                     (i + 1 == expected.size() || expected[i + 1].at != e.at);
+        if (!alone) {
+            if (responses.compare(e.at, 6, "unsat\n") == 0)
+                fault("unsat although no query was refuted:\n" + responses, script);
+            continue;
+        }
         if (responses.compare(e.at, e.response.size(), e.response) != 0)
             fault("the model check and the query disagree: expected " + e.response + "at " +
                       std::to_string(e.at) + " of:\n" + responses + "--- diagnostics:\n" +

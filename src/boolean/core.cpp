@@ -203,8 +203,17 @@ std::string Loop::checkModel(const Answer& answer) {
 }
 
 Answer Loop::run() {
+    // Each turn rules out at least one assignment, but there can be exponentially many; past
+    // this many the answer is unknown rather than a search without end in sight.
+    constexpr std::size_t mostTurns = 2000;
     Sat::SatSolver& sat = skeleton.sat();
-    for (;;) {
+    for (std::size_t turn = 0;; ++turn) {
+        if (turn == mostTurns) {
+            Answer answer;
+            answer.reasonUnknown = "the Boolean search gave up after " +
+                                   std::to_string(mostTurns) + " assignments";
+            return answer;
+        }
         if (sat.solve() != Sat::Value::True) {
             Answer answer;
             answer.verdict = blocked ? Verdict::Unknown : Verdict::Unsat;

@@ -1,15 +1,14 @@
 // The banner kelvane prints before anything else: version, build, the SAT library, authors.
 #include "driver/banner.h"
 
+#include "host/version.h"
 #include "revision.h"
 
 namespace Words {
 namespace Driver {
 
-namespace {
-constexpr const char* versionMajor = "0";
-constexpr const char* versionMinor = "2";
-} // namespace
+using Host::versionMajor;
+using Host::versionMinor;
 
 void printBanner(std::ostream& os, Sat::Library library) {
     // __DATE__ is "Mmm dd yyyy" with the day already padded to two characters.

@@ -9,6 +9,7 @@
 
 #include "reduce/builder.h"
 #include "smtlib/evaluate.h"
+#include "smtlib/literals.h"
 
 namespace Words {
 namespace Reduce {
@@ -105,6 +106,11 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
         passDown(store, below[i], polarity);
 
     std::unordered_map<TermId, TermId> image;
+    // Scripts repeat a function term in many spellings (numerals are new terms each time): a
+    // term written like one reduced before reuses its image, so it is defined once.
+    std::unordered_map<TermId, std::size_t> shape;
+    std::unordered_map<std::string, std::size_t> shapes;
+    std::unordered_map<std::size_t, TermId> reducedShapes;
     std::vector<TermId> args;
     Smtlib::Model none;
     for (TermId t : below) {
@@ -114,6 +120,24 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
         for (std::size_t i = 0; i < term.count; ++i) {
             args.push_back(image.at(store.args(t)[i]));
             changed = changed || args.back() != store.args(t)[i];
+        }
+        std::string key = std::to_string(static_cast<int>(term.op)) + ":" +
+                          std::to_string(static_cast<int>(term.sort)) + ":";
+        if (term.op == Op::StringLiteral)
+            key += Smtlib::encodeLiteral(store.characters(t));
+        else if (term.op == Op::Numeral)
+            key += store.value(t).str();
+        else if (term.count == 0)
+            key += std::to_string(term.payload);
+        for (std::size_t i = 0; i < term.count; ++i)
+            key += "," + std::to_string(shape.at(store.args(t)[i]));
+        shape[t] = shapes.emplace(key, shapes.size()).first->second;
+        // The polarity is part of the key, so a witness serves only where it is exact.
+        std::size_t reuse = shape[t] * 4 + polarity[t];
+        auto known = reducedShapes.find(reuse);
+        if (known != reducedShapes.end()) {
+            image[t] = known->second;
+            continue;
         }
         build.where = term.where;
         TermId result = t;
@@ -137,6 +161,8 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
             result = build.make(term.op, term.sort, args);
         }
         image[t] = result;
+        if (Smtlib::isStringFunction(term.op))
+            reducedShapes[reuse] = result;
     }
     for (TermId a : assertions)
         out.roots.push_back(image.at(a));

@@ -3,9 +3,13 @@
 
 #include "smtlib/interpreter.h"
 
+#include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "boolean/core.h"
+#include "host/version.h"
 #include "smtlib/convert.h"
 #include "smtlib/elaborate.h"
 #include "smtlib/evaluate.h"
@@ -27,6 +31,8 @@ struct Assertion {
     Position where;
     bool conjunctive; // a conjunction of atoms, which part holds; else for the Boolean core
     Contribution part;
+    std::string text; // as written, for get-assertions
+    std::string name; // given by (! t :named n) around the whole assertion, else empty
 };
 
 struct Level {
@@ -46,7 +52,7 @@ class Interpreter {
   public:
     Interpreter(std::ostream& out, std::ostream& err, const Solver& solve,
                 const OptionHandler& handleOption)
-        : out(out), err(err), solve(solve), handleOption(handleOption) {
+        : standardOut(out), standardErr(err), solve(solve), handleOption(handleOption) {
         reset();
     }
 
@@ -69,7 +75,12 @@ class Interpreter {
 
     // Running commands
     void execute(const SExpr& c);
-    void respond(const std::string& line) { out << line << std::endl; }
+    void respond(const std::string& line) { *regular << line << std::endl; }
+    // The assertions changed: no model or core of the last check-sat stands.
+    void forgetAnswer() {
+        modelCurrent = false;
+        coreAssertions.clear();
+    }
     void respondError(const ScriptError& e) { respond("(error " + quoteText(e.response()) + ")"); }
     void success();
     void refuse(const std::string& reason);
@@ -94,6 +105,10 @@ class Interpreter {
     void defineMacro(const SExpr& c);
     void assertTerm(const SExpr& c);
     void checkSat(const SExpr& c);
+    void checkSatAssuming(const SExpr& c);
+    void getUnsatCore(const SExpr& c);
+    void getAssertions(const SExpr& c);
+    void getOption(const SExpr& c);
     void getModel(const SExpr& c);
     void getValue(const SExpr& c);
     void push(const SExpr& c);
@@ -110,15 +125,23 @@ class Interpreter {
                          std::size_t sort);
     void define(const SExpr& c, std::size_t name, std::size_t sort, std::size_t term);
     void declareNamed(const std::vector<NamedTerm>& named);
+    Assertion assertion(const SExpr& c, std::size_t node, bool names);
     void popLevels(std::size_t n);
-    Query query(std::size_t& size) const;
-    bool conjunctive() const;
-    std::string checkModel(const Answer& answer, const Model& model) const;
+    using Assertions = std::vector<const Assertion*>;
+    Assertions stack() const; // every assertion on the stack
+    Query query(const Assertions& active, std::size_t& size) const;
+    Answer decide(const Assertions& active, Position where, std::string& reason);
+    void check(const SExpr& c, const Assertions& active);
+    std::string checkModel(const Answer& answer, const Model& model,
+                           const Assertions& active) const;
     void answer(Verdict verdict, const std::string& reason);
     void requireModel(const SExpr& c) const;
 
-    std::ostream& out;
-    std::ostream& err;
+    std::ostream& standardOut;
+    std::ostream& standardErr;
+    std::ostream* regular;    // responses: :regular-output-channel
+    std::ostream* diagnostic; // :diagnostic-output-channel
+    std::vector<std::unique_ptr<std::ofstream>> files; // channels opened
     const Solver& solve;
     const OptionHandler& handleOption;
 
@@ -128,6 +151,10 @@ class Interpreter {
     bool produceModels;
     bool printSuccess;
     bool globalDeclarations;
+    bool produceUnsatCores;
+    std::map<std::string, std::string> options; // other options set, as written
+    std::vector<const Assertion*> coreAssertions; // of the last unsat, for get-unsat-core
+    std::vector<Assertion> assumptions;           // of the last check-sat-assuming
 
     bool checkSatRead = false;
     bool modelCurrent;      // the last check-sat said sat and nothing has changed since
@@ -158,13 +185,13 @@ const Interpreter::Command Interpreter::commands[] = {
     {"reset-assertions", &Interpreter::resetAssertions, OnError::Report},
     {"echo", &Interpreter::echo, OnError::Report},
     {"exit", &Interpreter::exitCommand, OnError::Report},
-    {"get-assertions", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-assertions", &Interpreter::getAssertions, OnError::Report},
     {"get-assignment", &Interpreter::unsupportedCommand, OnError::Report},
-    {"get-option", &Interpreter::unsupportedCommand, OnError::Report},
+    {"get-option", &Interpreter::getOption, OnError::Report},
     {"get-proof", &Interpreter::unsupportedCommand, OnError::Report},
     {"get-unsat-assumptions", &Interpreter::unsupportedCommand, OnError::Report},
-    {"get-unsat-core", &Interpreter::unsupportedCommand, OnError::Report},
-    {"check-sat-assuming", &Interpreter::outsideCommand, OnError::Report},
+    {"get-unsat-core", &Interpreter::getUnsatCore, OnError::Report},
+    {"check-sat-assuming", &Interpreter::checkSatAssuming, OnError::Report},
     {"declare-datatype", &Interpreter::outsideCommand, OnError::Report},
     {"declare-datatypes", &Interpreter::outsideCommand, OnError::Report},
     {"declare-sort", &Interpreter::outsideCommand, OnError::Report},
@@ -251,7 +278,13 @@ void Interpreter::reset() {
     produceModels = true;
     printSuccess = false;
     globalDeclarations = false;
-    modelCurrent = false;
+    produceUnsatCores = false;
+    options.clear();
+    coreAssertions.clear();
+    assumptions.clear();
+    regular = &standardOut;
+    diagnostic = &standardErr;
+    forgetAnswer();
     lastVerdict = Verdict::Unknown;
     answered = false;
     lastReason.clear();
@@ -351,12 +384,42 @@ void Interpreter::setOption(const SExpr& c) {
     bool* flag = option.text == ":produce-models"        ? &produceModels
                  : option.text == ":print-success"       ? &printSuccess
                  : option.text == ":global-declarations" ? &globalDeclarations
+                 : option.text == ":produce-unsat-cores" ? &produceUnsatCores
                                                          : nullptr;
-    if (!flag) {
+    const Node& value = c[argument(c, 1)];
+    if (flag) {
+        *flag = booleanValue(c, argument(c, 1));
+    } else if (option.text == ":diagnostic-output-channel" ||
+               option.text == ":regular-output-channel") {
+        if (value.kind != Token::Kind::String)
+            throw ScriptError::malformed(value.where, option.text + " takes a string");
+        std::string channel = value.text.substr(1, value.text.size() - 2);
+        std::ostream* stream = channel == "stdout"   ? &standardOut
+                               : channel == "stderr" ? &standardErr
+                                                     : nullptr;
+        if (!stream) {
+            auto file = std::make_unique<std::ofstream>(channel, std::ios::app);
+            if (!*file)
+                throw ScriptError::malformed(value.where, "cannot write to " + channel);
+            stream = file.get();
+            files.push_back(std::move(file));
+        }
+        (option.text == ":regular-output-channel" ? regular : diagnostic) = stream;
+        options[option.text] = value.text;
+    } else if (option.text == ":produce-unsat-assumptions" ||
+               option.text == ":produce-assignments" || option.text == ":produce-proofs" ||
+               option.text == ":interactive-mode" || option.text == ":produce-assertions") {
+        booleanValue(c, argument(c, 1));
+        options[option.text] = value.text;
+    } else if (option.text == ":random-seed" || option.text == ":verbosity" ||
+               option.text == ":reproducible-resource-limit") {
+        if (value.kind != Token::Kind::Numeral)
+            throw ScriptError::malformed(value.where, option.text + " takes a numeral");
+        options[option.text] = value.text;
+    } else {
         respond("unsupported");
         return;
     }
-    *flag = booleanValue(c, argument(c, 1));
     success();
 }
 
@@ -369,6 +432,10 @@ void Interpreter::getInfo(const SExpr& c) {
         if (!answered || lastVerdict != Verdict::Unknown)
             throw ScriptError::malformed(c[0].where, "the last check-sat did not answer unknown");
         respond("(:reason-unknown " + quoteText(lastReason) + ")");
+    } else if (flag.text == ":version") {
+        respond(std::string("(:version \"") + Host::version + "\")");
+    } else if (flag.text == ":all-statistics") {
+        respond("(:all-statistics ())");
     } else if (flag.text == ":name") {
         respond("(:name \"kelvane\")");
     } else if (flag.text == ":authors") {
@@ -398,7 +465,7 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
                                   std::size_t sortNode) {
     std::string n = newName(c, nameNode);
     Position where = c[nameNode].where;
-    modelCurrent = false;
+    forgetAnswer();
     if (parameters != 0 && !isList(c, parameters))
         throw ScriptError::malformed(c[parameters].where, "declare-fun takes a list of sorts");
     if (parameters != 0 && childCount(c, parameters) > 0) {
@@ -473,7 +540,7 @@ void Interpreter::defineMacro(const SExpr& c) {
     if (!named.empty())
         throw ScriptError::malformed(named.front().where, "a macro body names no terms");
     symbols.declare(n, {Declaration::Kind::Macro, body, c[nameNode].where, "", terms});
-    modelCurrent = false;
+    forgetAnswer();
     success();
 }
 
@@ -494,7 +561,7 @@ void Interpreter::define(const SExpr& c, std::size_t nameNode, std::size_t sortN
                                                             sortName(sort));
     declareNamed(named);
     symbols.declare(n, {Declaration::Kind::Defined, t, c[nameNode].where, "", {}});
-    modelCurrent = false;
+    forgetAnswer();
     success();
 }
 
@@ -510,36 +577,46 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
 
 void Interpreter::assertTerm(const SExpr& c) {
     expectArguments(c, 1, 1);
-    modelCurrent = false;
-    std::size_t node = argument(c, 0);
+    forgetAnswer();
+    Assertion a = assertion(c, argument(c, 0), true);
+    levels.back().assertions.push_back(std::move(a));
+    success();
+}
+
+// The Bool term at node as an assertion; its names are declared when names is set.
+Assertion Interpreter::assertion(const SExpr& c, std::size_t node, bool names) {
     std::vector<NamedTerm> named;
     TermId t = elaborate(c, node, store, symbols, named);
     if (store[t].sort != Sort::Bool)
         throw ScriptError::malformed(c[node].where, std::string("an assertion is Bool, not ") +
                                                         sortName(store[t].sort));
-    Contribution part;
-    bool conjunctive = true;
+    Assertion a{t, c[node].where, true, {}, written(c, node), ""};
     try {
-        part = convert(store, t);
+        a.part = convert(store, t);
     } catch (const ScriptError& e) {
         if (e.kind != ScriptError::Kind::Outside)
             throw;
-        conjunctive = false;
+        a.conjunctive = false;
     }
-    declareNamed(named);
-    levels.back().assertions.push_back({t, c[node].where, conjunctive, std::move(part)});
-    success();
+    if (names) {
+        declareNamed(named);
+        for (const NamedTerm& n : named) {
+            if (n.term == t && a.name.empty())
+                a.name = n.name;
+        }
+    }
+    return a;
 }
 
-Query Interpreter::query(std::size_t& size) const {
+Query Interpreter::query(const Assertions& active, std::size_t& size) const {
     Query q;
     q.stringConstants = symbols.stringConstants();
     q.integerConstants = symbols.integerConstants();
     std::set<char32_t> letters;
     size = 0;
-    for (const Level& level : levels) {
-        for (const Assertion& a : level.assertions) {
-            const Contribution& part = a.part;
+    {
+        for (const Assertion* a : active) {
+            const Contribution& part = a->part;
             q.equations.insert(q.equations.end(), part.equations.begin(), part.equations.end());
             q.constraints.insert(q.constraints.end(), part.constraints.begin(),
                                  part.constraints.end());
@@ -554,16 +631,17 @@ Query Interpreter::query(std::size_t& size) const {
     return q;
 }
 
-bool Interpreter::conjunctive() const {
+Interpreter::Assertions Interpreter::stack() const {
+    Assertions all;
     for (const Level& level : levels)
         for (const Assertion& a : level.assertions)
-            if (!a.conjunctive)
-                return false;
-    return true;
+            all.push_back(&a);
+    return all;
 }
 
 // Empty when the model passes; else what is wrong with it.
-std::string Interpreter::checkModel(const Answer& a, const Model& m) const {
+std::string Interpreter::checkModel(const Answer& a, const Model& m,
+                                    const Assertions& active) const {
     if (a.strings.size() != symbols.stringConstants().size() ||
         a.integers.size() != symbols.integerConstants().size() ||
         a.booleans.size() != symbols.booleanConstants().size())
@@ -580,11 +658,9 @@ std::string Interpreter::checkModel(const Answer& a, const Model& m) const {
     }
     try {
         Evaluator evaluator(store, m);
-        for (const Level& level : levels) {
-            for (const Assertion& assertion : level.assertions) {
-                if (!evaluator.truth(assertion.term))
-                    return "the model falsifies the assertion at " + describe(assertion.where);
-            }
+        for (const Assertion* assertion : active) {
+            if (!evaluator.truth(assertion->term))
+                return "the model falsifies the assertion at " + describe(assertion->where);
         }
     } catch (const ScriptError& e) {
         return e.what();
@@ -614,51 +690,86 @@ void Interpreter::answer(Verdict verdict, const std::string& reason) {
 
 void Interpreter::checkSat(const SExpr& c) {
     expectArguments(c, 0, 0);
+    check(c, stack());
+}
+
+// check-sat with the terms as further assertions. The literal-only grammar of the standard is
+// widened to any Bool terms, as z3 and cvc5 accept them.
+void Interpreter::checkSatAssuming(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    std::size_t terms = argument(c, 0);
+    if (!isList(c, terms))
+        throw ScriptError::malformed(c[terms].where, "check-sat-assuming takes a list of terms");
+    assumptions.clear();
+    for (std::size_t node = firstChild(terms); node < c[terms].end; node = nextSibling(c, node))
+        assumptions.push_back(assertion(c, node, false));
+    Assertions active = stack();
+    for (const Assertion& a : assumptions)
+        active.push_back(&a);
+    check(c, active);
+}
+
+// The verdict on the active assertions; reason says why when it is unknown and printed an
+// error.
+Answer Interpreter::decide(const Assertions& active, Position where, std::string& reason) {
+    std::size_t size = 0;
+    Query q = query(active, size);
+    Answer a;
+    if (size > largestQuery) {
+        ScriptError e(ScriptError::Kind::TooLarge, where,
+                      "the assertions expand to more than " + std::to_string(largestQuery) +
+                          " symbols and terms");
+        reason = e.response();
+        return a;
+    }
+    bool conjunctive = true;
+    for (const Assertion* assertion : active)
+        conjunctive = conjunctive && assertion->conjunctive;
+    if (conjunctive) {
+        a = solve(q);
+        a.booleans.assign(symbols.booleanConstants().size(), false);
+        return a;
+    }
+    std::vector<TermId> terms;
+    for (const Assertion* assertion : active)
+        terms.push_back(assertion->term);
+    try {
+        return Boolean::decide({store, terms, symbols.stringConstants(),
+                                symbols.integerConstants(), symbols.booleanConstants().size()},
+                               solve);
+    } catch (const ScriptError& e) {
+        reason = e.response();
+    }
+    return Answer();
+}
+
+void Interpreter::check(const SExpr& c, const Assertions& active) {
     checkSatRead = true;
-    modelCurrent = false;
+    forgetAnswer();
+    coreAssertions.clear();
     for (const Level& level : levels) {
         if (!level.refusal.empty()) {
             answer(Verdict::Unknown, level.refusal);
             return;
         }
     }
-    std::size_t size = 0;
-    Query q = query(size);
-    if (size > largestQuery) {
-        ScriptError e(ScriptError::Kind::TooLarge, c[0].where,
-                      "the assertions expand to more than " + std::to_string(largestQuery) +
-                          " symbols and terms");
-        respondError(e);
-        answer(Verdict::Unknown, e.response());
+    std::string error;
+    Answer a = decide(active, c[0].where, error);
+    if (!error.empty()) {
+        respond("(error " + quoteText(error) + ")");
+        answer(Verdict::Unknown, error);
         return;
     }
-    Answer a;
-    if (conjunctive()) {
-        a = solve(q);
-        a.booleans.assign(symbols.booleanConstants().size(), false);
-    } else {
-        std::vector<TermId> assertions;
-        for (const Level& level : levels)
-            for (const Assertion& assertion : level.assertions)
-                assertions.push_back(assertion.term);
-        try {
-            a = Boolean::decide({store, assertions, symbols.stringConstants(),
-                                 symbols.integerConstants(), symbols.booleanConstants().size()},
-                                solve);
-        } catch (const ScriptError& e) {
-            respondError(e);
-            answer(Verdict::Unknown, e.response());
-            return;
-        }
-    }
+    if (a.verdict == Verdict::Unsat)
+        coreAssertions = active;
     if (a.verdict != Verdict::Sat) {
         answer(a.verdict, a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown);
         return;
     }
     Model m{a.strings, a.integers, a.booleans};
-    std::string failure = checkModel(a, m);
+    std::string failure = checkModel(a, m, active);
     if (!failure.empty()) {
-        err << "kelvane: the check-sat at " << describe(c[0].where)
+        *diagnostic << "kelvane: the check-sat at " << describe(c[0].where)
             << " answers unknown, as the solver's model fails the check: " << failure << std::endl;
         answer(Verdict::Unknown, "the model failed its check: " + failure);
         return;
@@ -666,6 +777,66 @@ void Interpreter::checkSat(const SExpr& c) {
     model = std::move(m);
     modelCurrent = true;
     answer(Verdict::Sat, "");
+}
+
+// The names of named assertions that are unsat together with the unnamed ones: all of them,
+// less each one whose absence the solver still proves unsat (deletion; only proofs drop one).
+void Interpreter::getUnsatCore(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    if (!produceUnsatCores)
+        throw ScriptError::malformed(c[0].where,
+                                     "unsat cores are off (set :produce-unsat-cores to true)");
+    if (!answered || lastVerdict != Verdict::Unsat || coreAssertions.empty())
+        throw ScriptError::malformed(c[0].where, "the last check-sat did not answer unsat");
+    Assertions kept = coreAssertions;
+    for (std::size_t i = 0; i < kept.size();) {
+        if (kept[i]->name.empty()) {
+            ++i;
+            continue;
+        }
+        Assertions rest = kept;
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        std::string error;
+        if (decide(rest, c[0].where, error).verdict == Verdict::Unsat && error.empty())
+            kept = std::move(rest);
+        else
+            ++i;
+    }
+    std::string text = "(";
+    for (const Assertion* a : kept) {
+        if (!a->name.empty())
+            text += (text.size() > 1 ? " " : "") + encodeSymbol(a->name);
+    }
+    respond(text + ")");
+}
+
+void Interpreter::getAssertions(const SExpr& c) {
+    expectArguments(c, 0, 0);
+    std::string text = "(";
+    for (const Assertion* a : stack())
+        text += (text.size() > 1 ? "\n " : "") + a->text;
+    respond(text + ")");
+}
+
+void Interpreter::getOption(const SExpr& c) {
+    expectArguments(c, 1, 1);
+    const Node& option = c[argument(c, 0)];
+    if (option.kind != Token::Kind::Keyword)
+        throw ScriptError::malformed(option.where, "get-option takes a keyword");
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    auto recorded = options.find(option.text);
+    if (option.text == ":produce-models")
+        respond(flag(produceModels));
+    else if (option.text == ":print-success")
+        respond(flag(printSuccess));
+    else if (option.text == ":global-declarations")
+        respond(flag(globalDeclarations));
+    else if (option.text == ":produce-unsat-cores")
+        respond(flag(produceUnsatCores));
+    else if (recorded != options.end())
+        respond(recorded->second);
+    else
+        respond("unsupported");
 }
 
 void Interpreter::requireModel(const SExpr& c) const {
@@ -731,7 +902,7 @@ void Interpreter::push(const SExpr& c) {
     if (levels.size() - 1 + n > deepestStack)
         throw ScriptError(ScriptError::Kind::TooLarge, c[0].where,
                           "more than " + std::to_string(deepestStack) + " levels");
-    modelCurrent = false;
+    forgetAnswer();
     for (std::size_t i = 0; i < n; ++i)
         levels.push_back(Level{{}, {}, store.mark(), symbols.mark()});
     success();
@@ -749,7 +920,7 @@ void Interpreter::pop(const SExpr& c) {
 
 // With global declarations the names outlive their level, and so must their terms.
 void Interpreter::popLevels(std::size_t n) {
-    modelCurrent = false;
+    forgetAnswer();
     for (std::size_t i = 0; i < n; ++i) {
         if (!globalDeclarations) {
             symbols.restore(levels.back().symbols);

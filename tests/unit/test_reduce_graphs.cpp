@@ -146,6 +146,16 @@ TEST(ReduceGraphs, DigitsAndTheEmptyPattern) {
             "(assert (not (str.prefixof \"ab\" (str.substr x 1 2))))\n(check-sat)\n"
             "(assert (not (= (str.at x 2) \"b\")))\n(check-sat)\n",
             "sat\nunsat\n");
+    // Two spellings of one term share one definition; a witness is not shared with a negation.
+    s.block("(assert (= (str.substr x 0 (- 2 1)) \"a\"))\n"
+            "(assert (not (= (str.substr x 0 1) \"a\")))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (str.contains x \"ab\"))\n(assert (not (str.contains x \"ab\")))\n"
+            "(check-sat)\n",
+            "unsat|unknown\n");
+    s.block("(assert (str.contains x \"ab\"))\n(assert (str.contains x \"ab\"))\n"
+            "(assert (= (str.len x) 2))\n(check-sat)\n(get-value (x))\n",
+            "sat\n((x \"ab\"))\n");
     expectAnswers(s);
 }
 

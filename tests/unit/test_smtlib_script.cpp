@@ -97,27 +97,63 @@ sat
 (error "6:1: models are off (:produce-models false)")
 )out",
      0},
-    {"options and infos not supported", R"smt(
+    {"options and infos", R"smt(
 (set-option :produce-unsat-cores true)
 (set-option :random-seed 3)
+(set-option :smt.arith.solver 2)
 (get-info :version)
 (get-info :name)
 (get-info :error-behavior)
-(get-assertions)
+(get-info :all-statistics)
+(get-info :memory)
 (get-option :produce-models)
+(get-option :random-seed)
+(get-option :smt.arith.solver)
 (declare-fun x () String)
+(assert (! (= x "a") :named first))
+(get-assertions)
 (check-sat)
 )smt",
      R"out(unsupported
-unsupported
-unsupported
+(:version "0.2")
 (:name "kelvane")
 (:error-behavior continued-execution)
+(:all-statistics ())
 unsupported
+true
+3
 unsupported
+((! (= x "a") :named first))
 sat
 )out",
      0},
+    {"check-sat-assuming and get-unsat-core", R"smt(
+(set-option :produce-unsat-cores true)
+(declare-fun x () String)
+(declare-fun p () Bool)
+(assert (! (or p (= x "a")) :named either))
+(assert (! (= (str.len x) 2) :named two))
+(assert (> (str.len x) 0))
+(check-sat-assuming ((not p)))
+(get-unsat-core)
+(check-sat-assuming (p))
+(get-value (p))
+(check-sat)
+(assert (not p))
+(get-unsat-core)
+(check-sat)
+(get-unsat-core)
+)smt",
+     R"out(unsat
+(either two)
+sat
+((p true))
+sat
+(error "14:1: the last check-sat did not answer unsat")
+unsat
+(either two)
+)out",
+     1},
     {"a model is stale once the assertions change", R"smt(
 (declare-fun x () String)
 (check-sat)
@@ -526,8 +562,6 @@ unknown
 sat
 )out",
      0},
-    {"check-sat-assuming", "(declare-fun x () String)\n(check-sat-assuming (true))\n(check-sat)",
-     "(error \"2:1: the command check-sat-assuming is outside the supported fragment\")\nsat\n", 0},
 };
 
 const ScriptCase malformed[] = {
