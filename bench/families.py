@@ -13,11 +13,11 @@ construction (in manifest.jsonl beside the files):
                equation A E = z F with |A| >= 1: sat exactly when z is w's first letter
   exponential  X_n a X_n U_{n-1} X_{n-1} ... U_1 X_1 = a X_n X_{n-1} X_{n-1} V_{n-1} ... X_1 X_1
                V_1 a a, with each U_i = V_i a small planted equation over variables of its own
-               and the letter b: sat, X_i = a^(2^i)
+               and both letters: sat, X_i = a^(2^i)
   long         one equation around a planted solution with one word of 200 to 400 letters, that
                word's length as a lower bound: sat
 
-  python3 bench/families.py --out DIR [--seed 1] [--count 40] [--n 3]
+  python3 bench/families.py --out DIR [--seed 1] [--count 40] [--n 3] [--inner 2]
 
 The random numbers are those of hardset.py (splitmix64), so a seed writes the same files
 everywhere.
@@ -134,7 +134,7 @@ def clash(random):
     return [a, b, e, f] + others, letters, equations, constraints, sat, assignment if sat else None
 
 
-def exponential(random, n):
+def exponential(random, n, inner):
     names = random.shuffled([c for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
     xs = names[:n]  # xs[i] is X_{i+1}
     pool = names[n:]
@@ -144,9 +144,9 @@ def exponential(random, n):
     solution = {xs[i]: "a" * 2 ** (i + 1) for i in range(n)}
     for i in range(n - 1, 0, -1):
         own = [pool.pop(), pool.pop()] if len(pool) >= 2 else []
-        assignment = {v: word(random, "b", 0, 2) + "b" for v in own}
+        assignment = {v: word(random, "ab", 0, inner) + "b" for v in own}
         solution.update(assignment)
-        u, v = planted_equation(random, own, assignment, "b") if own else ("b", "b")
+        u, v = planted_equation(random, own, assignment, "ab") if own else ("b", "b")
         variables += own
         left += [u, xs[i - 1]]
         right += [xs[i - 1], xs[i - 1], v]
@@ -171,14 +171,14 @@ def long_equation(random):
     return names, "ab", [("".join(left), "".join(right))], constraints, True, assignment
 
 
-def write_set(folder, seed=1, count=40, n=3):
+def write_set(folder, seed=1, count=40, n=3, inner=2):
     os.makedirs(folder, exist_ok=True)
     for name in os.listdir(folder):
         if name.endswith(".eq") or name == "manifest.jsonl":
             os.unlink(os.path.join(folder, name))
     random = hardset.Random(seed)
     makers = {"commute": commute, "conjugate": conjugate, "clash": clash,
-              "exponential": lambda r: exponential(r, n + r.below(3)), "long": long_equation}
+              "exponential": lambda r: exponential(r, n + r.below(n), inner), "long": long_equation}
     records = []
     for family, make in makers.items():
         for index in range(count):
@@ -201,9 +201,12 @@ def main():
     parser.add_argument("--out", required=True, help="folder to write the set into")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--count", type=int, default=40, help="problems per family")
-    parser.add_argument("--n", type=int, default=3, help="least n of the exponential family")
+    parser.add_argument("--n", type=int, default=3,
+                        help="the exponential family's n ranges over n .. 2n-1")
+    parser.add_argument("--inner", type=int, default=2,
+                        help="the longest planted word of its inner equations, less one")
     args = parser.parse_args()
-    records = write_set(args.out, args.seed, args.count, args.n)
+    records = write_set(args.out, args.seed, args.count, args.n, args.inner)
     print(f"{len(records)} problems in {args.out}")
     return 0
 

@@ -20,12 +20,6 @@ class QuietRelay : public Words::Solvers::MessageRelay {
     void progressMessage(const std::string&) override {}
 };
 
-class Keeper : public Words::Solvers::DummyResultGatherer {
-  public:
-    void setSubstitution(Words::Substitution& s) override { substitution = s; }
-    Words::Substitution substitution;
-};
-
 // Every value a word of terminals other than the empty-word one.
 void checkValues(const Words::Options& problem, const Words::Substitution& s) {
     if (s.size() != problem.context.nbVars())
@@ -88,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const Words::Solvers::Result result = solver.Solve(parsed.options, relay);
         if (result == Words::Solvers::Result::HasSolution) {
-            Keeper keeper;
+            Words::Solvers::SubstitutionKeeper keeper;
             solver.getResults(keeper);
             checkValues(problem, keeper.substitution);
             if (!Words::satisfies(problem, keeper.substitution))

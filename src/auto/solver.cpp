@@ -37,25 +37,14 @@ uint64_t grown(uint64_t budget, uint64_t growth) {
                ? std::numeric_limits<uint64_t>::max()
                : budget * growth;
 }
+
 // The last SAT iteration whose bound, its square, fits the encoding's int.
 constexpr unsigned long lastSatIteration = 46340;
-
-class Keeper : public Solvers::DummyResultGatherer {
-  public:
-    void setSubstitution(Substitution& s) override { substitution = s; }
-    Substitution substitution;
-};
 
 } // namespace
 
 Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
-    try {
-        return solve(problem, relay);
-    } catch (const std::bad_alloc&) {
-        throw Solvers::OutOfMemoryException();
-    } catch (const std::length_error&) {
-        throw Solvers::OutOfMemoryException();
-    }
+    return Solvers::translateOutOfMemory([&] { return solve(problem, relay); });
 }
 
 Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
@@ -157,7 +146,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         report("SAT iteration " + std::to_string(satIteration) + " with " +
                Sat::nameOf(settings.satLibrary));
         if (result == Result::HasSolution) {
-            Keeper keeper;
+            Solvers::SubstitutionKeeper keeper;
             sat.getResults(keeper);
             if (accept(keeper.substitution)) {
                 report("solved by the SAT method");

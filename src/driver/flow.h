@@ -1,7 +1,8 @@
 #ifndef WORDS_DRIVER_FLOW_H
 #define WORDS_DRIVER_FLOW_H
 
-// The steps of a kelvane run after the command line, in the order main takes them.
+// The steps of a kelvane run, in the order run takes them. Every step returns what the process
+// ends with; only main ends it, so a whole run can be made in-process (tests do).
 
 #include <memory>
 #include <optional>
@@ -18,15 +19,16 @@
 namespace Words {
 namespace Driver {
 
-// Ends the process with status.
-[[noreturn]] void finish(Host::ExitStatus status);
+// A whole run of kelvane on argv (argv[0] the program's name): the command line, the banner, the
+// limits, the problem file or script, the method and its verdict. Returns the exit status.
+Host::ExitStatus run(int argc, const char* const* argv);
 
 // The --solver clause, or none after reporting on standard error why it cannot be used.
 std::optional<Solvers::Clause> readSolverClause(const std::string& clause);
 
-// Sets the CPU limit, then the memory limit, each only when asked for; ends with status 50 when
-// one is refused.
-void applyLimits(const CommandLine& values,
+// Sets the CPU limit, then the memory limit, each only when asked for; false when one is refused
+// (the process then ends with status 50).
+bool applyLimits(const CommandLine& values,
                  Host::TimeoutReport report = Host::TimeoutReport::Plain);
 
 // Parses the problem file into working (a file that cannot be opened reads as empty input) and
@@ -37,17 +39,16 @@ bool readProblem(const std::string& file, Options& working, Options& reference,
                  std::optional<Solvers::Clause>& clause,
                  const std::optional<Solvers::Clause>& override = std::nullopt);
 
-// Runs the optional simplification and the solver, prints the verdict and ends the process with
-// its status.
-[[noreturn]] void solveAndReport(const CommandLine& values, Solvers::Solver& solver,
-                                 Options& working, Options& reference,
-                                 CoutResultGatherer& gatherer);
+// Runs the optional simplification and the solver, prints the verdict and returns its status.
+Host::ExitStatus solveAndReport(const CommandLine& values, Solvers::Solver& solver,
+                                Options& working, Options& reference,
+                                CoutResultGatherer& gatherer);
 
-// Prints the verdict's message and ends the process with its status.
-[[noreturn]] void finishWithVerdict(Solvers::Result verdict);
+// Prints the verdict's message and returns its status.
+Host::ExitStatus reportVerdict(Solvers::Result verdict);
 
 // "Ran out of memory", status 30.
-[[noreturn]] void reportOutOfMemory();
+Host::ExitStatus reportOutOfMemory();
 
 } // namespace Driver
 } // namespace Words

@@ -1,5 +1,6 @@
 // kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
-// smtlib/translation.h), each solved by a fresh solver of the chosen method. A solution is
+// smtlib/translation.h), each solved by a fresh solver of the chosen method; one with regular
+// memberships and no word equations goes to the automata (regular/decide.h) instead. A solution is
 // checked against the problem before it becomes a model, and the script checks the model against
 // its assertions before it answers sat.
 
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "parser/parser.h"
+#include "regular/decide.h"
 #include "simplify/step.h"
 #include "smtlib/interpreter.h"
 #include "smtlib/translation.h"
@@ -35,13 +37,6 @@ bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-// Keeps the substitution a solver hands over.
-class Keeper : public Solvers::DummyResultGatherer {
-  public:
-    void setSubstitution(Substitution& s) override { substitution = s; }
-    Substitution substitution;
-};
 
 Answer unknown(const std::string& reason) {
     Answer answer;
@@ -74,6 +69,14 @@ class ScriptSolver {
             Answer answer;
             answer.verdict = Verdict::Unsat;
             return answer;
+        }
+        if (!query.memberships.empty()) {
+            // Memberships are decided by automata; together with word equations they are not
+            // yet.
+            if (!query.equations.empty())
+                return unknown("regular memberships together with word equations are outside "
+                               "the supported fragment");
+            return Regular::decide(query);
         }
         const uint64_t cases = Smtlib::numberOfCases(query);
         if (cases == 0)
@@ -138,7 +141,7 @@ class ScriptSolver {
         const Result result = solver->Solve(problem, relay);
         if (result != Result::HasSolution)
             return result;
-        Keeper keeper;
+        Solvers::SubstitutionKeeper keeper;
         solver->getResults(keeper);
         if (!satisfies(reference, keeper.substitution)) {
             std::cerr << "kelvane: the method's solution fails the problem's check" << std::endl;

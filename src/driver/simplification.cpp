@@ -3,22 +3,23 @@
 
 #include <iostream>
 
-#include "driver/flow.h"
 #include "simplify/step.h"
 
 namespace Words {
 namespace Driver {
 
-void runSimplificationStep(Options& working, Options& reference, CoutResultGatherer& gatherer) {
+std::optional<Solvers::Result> runSimplificationStep(Options& working, Options& reference,
+                                                     CoutResultGatherer& gatherer) {
     using Simplify::SimplificationOutcome;
     switch (Simplify::runSimplifiers(working, reference, gatherer, std::cout)) {
     case SimplificationOutcome::Solved:
-        finishWithVerdict(Solvers::Result::HasSolution);
+        return Solvers::Result::HasSolution;
     case SimplificationOutcome::Unsatisfiable:
-        finishWithVerdict(Solvers::Result::NoSolution);
+        return Solvers::Result::NoSolution;
     case SimplificationOutcome::Open:
         break;
     }
+    return std::nullopt;
 }
 
 } // namespace Driver

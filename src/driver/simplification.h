@@ -3,16 +3,20 @@
 
 // The optional simplification step of a kelvane run.
 
+#include <optional>
+
 #include "driver/gatherer.h"
+#include "solvers/result.h"
 #include "words/words.h"
 
 namespace Words {
 namespace Driver {
 
-// Runs the simplifiers on the working problem before the solver. Ends the process when they
-// decide the problem (reporting a solution against the reference copy through the gatherer);
-// otherwise returns with the working problem simplified.
-void runSimplificationStep(Options& working, Options& reference, CoutResultGatherer& gatherer);
+// Runs the simplifiers on the working problem before the solver. Returns their verdict when they
+// decide the problem (a solution reported against the reference copy through the gatherer);
+// otherwise none, with the working problem simplified.
+std::optional<Solvers::Result> runSimplificationStep(Options& working, Options& reference,
+                                                     CoutResultGatherer& gatherer);
 
 } // namespace Driver
 } // namespace Words

@@ -1,7 +1,7 @@
 // The sets of lia/set.h over ISL. Errors come back as null results (the library is told to
 // continue on error) and become exceptions here; memory exhaustion inside the library, whether
-// its own allocations or those of its arbitrary-precision numbers (GMP), becomes
-// Solvers::OutOfMemoryException.
+// its own allocations or those of its arbitrary-precision numbers (GMP), becomes std::bad_alloc,
+// as the C++ library's own does.
 
 #include "lia/set.h"
 
@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "lia/islib.h"
-#include "solvers/solver.h"
 
 namespace Words {
 namespace Lia {
@@ -61,7 +61,7 @@ void prepareNumberMemory() {
     if (!numberMemory.reserve)
         numberMemory.reserve = std::malloc(reserveBytes);
     if (!numberMemory.reserve)
-        throw Solvers::OutOfMemoryException();
+        throw std::bad_alloc();
     numberMemory.exhausted = false;
 }
 
@@ -82,7 +82,7 @@ Library::Library(unsigned long operationLimit) {
     prepareNumberMemory();
     ctx = isl_ctx_alloc();
     if (!ctx)
-        throw Solvers::OutOfMemoryException();
+        throw std::bad_alloc();
     isl_options_set_on_error(ctx, ISL_ON_ERROR_CONTINUE);
     if (operationLimit != 0)
         isl_ctx_set_max_operations(ctx, operationLimit);
@@ -107,14 +107,14 @@ Library::Call::~Call() {
 
 void Library::check(const void* result) {
     if (numberMemory.exhausted)
-        throw Solvers::OutOfMemoryException();
+        throw std::bad_alloc();
     const isl_error error = isl_ctx_last_error(ctx);
     if (result && error == isl_error_none)
         return;
     isl_ctx_reset_error(ctx);
     switch (error) {
     case isl_error_alloc:
-        throw Solvers::OutOfMemoryException();
+        throw std::bad_alloc();
     case isl_error_quota:
         throw QuotaExceeded();
     default:

@@ -46,6 +46,10 @@ Translation translate(const Options& options) {
 
     // sum of number * |entry| <= rhs  becomes  rhs - sum of number * |entry| >= 0.
     for (const auto& constraint : options.constraints) {
+        if (t.problem.variables > mostVariables) {
+            t.complete = false; // the search gives up on it anyway
+            break;
+        }
         auto* linear = constraint ? constraint->getLinconstraint() : nullptr;
         if (!linear) {
             t.complete = false;

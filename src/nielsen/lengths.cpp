@@ -77,6 +77,43 @@ bool commutes(const Equation& e, Symbol& x, Side& q) {
 
 } // namespace
 
+std::vector<BlockPower> blockPowers(const System& system) {
+    std::vector<BlockPower> found;
+    for (const auto& e : system.equations)
+        for (const auto& [a, b] : {std::pair(&e.lhs, &e.rhs), std::pair(&e.rhs, &e.lhs)}) {
+            // P u = v P with u the letters after a's last variable, v as many letters.
+            const auto last = std::find_if(a->rbegin(), a->rend(), isVariable);
+            if (last == a->rend())
+                continue;
+            const Side p(a->begin(), last.base());
+            const Side u(last.base(), a->end());
+            const auto split = b->begin() + static_cast<std::ptrdiff_t>(u.size());
+            if (u.empty() || b->size() != a->size() || !std::equal(p.begin(), p.end(), split))
+                continue;
+            const Side v(b->begin(), split);
+            if (u == v) {
+                if (p.size() > 1) // one variable: see powerRoots
+                    found.push_back({p, primitiveRoot(u), {}});
+                break;
+            }
+            // With u primitive, v is one rotation of it at most: u = s t, v = t s.
+            if (primitiveRoot(u) != u || !lettersOnly(v))
+                break;
+            for (size_t d = 1; d < u.size(); ++d) {
+                Side rotated(u.begin() + static_cast<std::ptrdiff_t>(d), u.end());
+                rotated.insert(rotated.end(), u.begin(),
+                               u.begin() + static_cast<std::ptrdiff_t>(d));
+                if (rotated == v) {
+                    found.push_back(
+                        {p, u, Side(u.begin() + static_cast<std::ptrdiff_t>(d), u.end())});
+                    break;
+                }
+            }
+            break;
+        }
+    return found;
+}
+
 std::vector<Side> powerRoots(const System& system) {
     std::vector<Side> roots(system.variables);
     std::vector<bool> conflicting(system.variables, false);
@@ -140,7 +177,8 @@ Balance::Balance(const System& system, uint32_t letters)
             rootLength[v] = static_cast<int64_t>(roots[v].size());
             exponentDim[v] = n + counted + powers++;
         }
-    hiddenDims = counted + powers;
+    blocks = blockPowers(system);
+    hiddenDims = counted + powers + blocks.size();
 
     auto length = [](size_t v) { return std::vector<Lia::AffineTerm>{{uint32_t(v), 1}}; };
     auto add = [&](std::vector<Lia::AffineTerm> terms, int64_t constant, bool equality) {
@@ -172,6 +210,31 @@ Balance::Balance(const System& system, uint32_t letters)
             if (inRoot != 0)
                 terms.push_back({uint32_t(exponentDim[v]), -inRoot});
             add(std::move(terms), 0, true);
+        }
+    }
+    for (size_t j = 0; j < blocks.size(); ++j) {
+        const uint32_t exponent = uint32_t(n + counted + powers + j);
+        add({{exponent, 1}}, 0, false);
+        for (size_t k = 0; k < kinds; ++k) {
+            std::map<uint32_t, int64_t> sum;
+            int64_t constant = 0;
+            for (Symbol s : blocks[j].side) {
+                if (!isVariable(s)) {
+                    constant += kindOfLetter[static_cast<size_t>(s)] == k;
+                    continue;
+                }
+                for (const auto& t : count(variableOf(s), k))
+                    sum[t.index] += t.coefficient;
+            }
+            for (Symbol s : blocks[j].root)
+                sum[exponent] -= kindOfLetter[static_cast<size_t>(s)] == k;
+            for (Symbol s : blocks[j].offset)
+                constant -= kindOfLetter[static_cast<size_t>(s)] == k;
+            std::vector<Lia::AffineTerm> terms;
+            for (const auto& [dim, c] : sum)
+                if (c != 0)
+                    terms.push_back({dim, c});
+            add(std::move(terms), constant, true);
         }
     }
     for (const auto& e : system.equations) {
@@ -239,6 +302,17 @@ bool Balance::holds(const std::vector<int64_t>& lengths, const std::vector<int64
                 return false;
             point[exponentDim[v]] = lengths[v] / rootLength[v];
         }
+    }
+    for (size_t j = 0; j < blocks.size(); ++j) {
+        int64_t total = 0;
+        for (Symbol s : blocks[j].side)
+            if (__builtin_add_overflow(total, isVariable(s) ? lengths[variableOf(s)] : 1, &total))
+                return false;
+        total -= static_cast<int64_t>(blocks[j].offset.size());
+        const auto rootSize = static_cast<int64_t>(blocks[j].root.size());
+        if (total < 0 || total % rootSize != 0)
+            return false;
+        point[hiddenDims + n - blocks.size() + j] = total / rootSize;
     }
     for (const SparseRow& row : sparseRows) {
         int64_t sum = row.constant;

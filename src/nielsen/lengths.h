@@ -7,8 +7,12 @@
 // condition on the lengths. Two facts of commuting words add to it: x w = w x with w a word of
 // letters makes x a power of the primitive root of w (its counts a multiple of the root's), and
 // then x Q = Q x makes Q a power of that root too unless x is empty, so a letter of Q outside the
-// root forces |x| = 0. Everything here is implied by the system, so intersecting it never loses
-// a solution.
+// root forces |x| = 0. The same holds for a block: P w = w P with P a side of several symbols
+// makes P's word a power of w's primitive root, so P's counts, summed over its symbols, are a
+// multiple of the root's. And conjugates: P u = v P with u = s t primitive and v = t s makes P's
+// word (t s)^k t for some k >= 0 (the solutions of x u = v x are exactly these, and u primitive
+// leaves one such split), so its counts are k times u's plus t's. Everything here is implied by
+// the system, so intersecting it never loses a solution.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +23,16 @@
 namespace Words {
 namespace Nielsen {
 
+// A side P with an equation P u = v P (u, v letters) of the system: P's word is root^k offset
+// for some k >= 0. Either u = v, P has several symbols, root is u's primitive root and offset
+// empty; or u = s t is primitive, v = t s, root is u and offset t.
+struct BlockPower {
+    Side side;
+    Side root;
+    Side offset;
+};
+std::vector<BlockPower> blockPowers(const System& system);
+
 // Rows over dims dimensions.
 Lia::Row atLeast(size_t dims, uint32_t v, int64_t bound);                       // |v| >= bound
 Lia::Row equalTo(size_t dims, uint32_t v, int64_t value);                       // |v| = value
@@ -27,7 +41,8 @@ std::vector<Lia::Row> nonNegative(size_t dims, size_t first = 0); // dims first.
 
 // The letter-count abstraction of a system as rows over its lengths followed by hidden
 // dimensions: the count of each kind of letter in each variable but the last kind (whose count
-// is the length less the others), then one exponent per variable that must be a power. Letters
+// is the length less the others), then one exponent per variable that must be a power, then one
+// per block power. Letters
 // the system does not use count as one kind, and when the counts would be too many all letters
 // count as one kind (the lengths alone). A point of lengths and counts is checked against the
 // rows here directly; the integer library sees the same rows.
@@ -68,6 +83,7 @@ class Balance {
     std::vector<uint32_t> kindOfLetter; // per letter of the problem
     std::vector<int64_t> rootLength;    // per variable: the length of its power's root, or 0
     std::vector<size_t> exponentDim;    // per variable with a root
+    std::vector<BlockPower> blocks;     // their exponents are the last hidden dimensions
     std::vector<SparseRow> sparseRows;  // over lengths + hidden
 };
 

@@ -34,6 +34,11 @@ struct Equation {
     bool operator==(const Equation& other) const { return lhs == other.lhs && rhs == other.rhs; }
 };
 
+// The length conditions are rows over all the variables, each as long as there are variables:
+// beyond this many the rows alone would take memory quadratic in the problem, so the method
+// gives up on such a problem at once (and its translation keeps no constraint rows).
+constexpr uint32_t mostVariables = 2000;
+
 struct Problem {
     uint32_t letters = 0;   // letters 0 .. letters-1 may appear in values
     uint32_t variables = 0; // variables 0 .. variables-1

@@ -159,6 +159,10 @@ void Search::start() {
     if (settings.rewrite && !givenBase.isValid())
         rewrite();
     const uint32_t n = problem.variables;
+    if (n > mostVariables) {
+        final = Outcome::Unknown;
+        return;
+    }
     std::vector<Lia::Row> rows = problem.constraints;
     for (auto& row : rows)
         row.coefficients.resize(n, 0);

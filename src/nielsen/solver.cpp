@@ -44,13 +44,7 @@ void report(const Statistics& s, Solvers::MessageRelay& relay) {
 } // namespace
 
 Solvers::Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
-    try {
-        return search(problem, relay);
-    } catch (const std::bad_alloc&) {
-        throw Solvers::OutOfMemoryException();
-    } catch (const std::length_error&) {
-        throw Solvers::OutOfMemoryException();
-    }
+    return Solvers::translateOutOfMemory([&] { return search(problem, relay); });
 }
 
 Solvers::Result Solver::search(Options& problem, Solvers::MessageRelay& relay) {

@@ -6,12 +6,14 @@
 // substitution within the bounds is a model, so an iteration without model proves that there is
 // no solution within its bounds. An equation whose letters cannot balance within the bounds
 // (letter_counts.cpp) ends the iteration before any letter is encoded, as a length diagram
-// without an accepting path does. A search that runs long takes turns with the length-first
-// search (length_first.cpp), which is exact for the same bounds; whichever answers first ends
-// the iteration, so a short search keeps the model it finds alone.
+// without an accepting path does (with diagnostics, only after the iteration was encoded,
+// searched and reported as without the check). A search that runs long takes turns with the
+// length-first search (length_first.cpp), which is exact for the same bounds; whichever answers
+// first ends the iteration, so a short search keeps the model it finds alone.
 
 #include <chrono>
 #include <limits>
+#include <sstream>
 
 #include <boost/format.hpp>
 
@@ -118,7 +120,13 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
     StreamWrapper out(diagnostics);
 
     SatSolver solver(library);
+    bool balanced = true;
+    std::string unbalancedLine; // of the letter counts, written after the report
     auto record = [&](Result result) {
+        if (!balanced && result != Result::HasSolution) {
+            out << unbalancedLine;
+            result = Result::NoSolutionWithinBounds;
+        }
         stats.variables = solver.nVars();
         stats.clauses = solver.nClauses();
         stats.result = result;
@@ -137,11 +145,18 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
                 out << "bound for " << index2Varible[v]->getRepr() << ": "
                     << iteration.maxPadding[v] << '\n';
 
-        for (size_t k = 0; k < input_equations_lhs.size(); ++k) {
-            if (!lettersCanBalance(input_equations_lhs[k], input_equations_rhs[k], out)) {
-                stats.encodingMilliseconds = millisecondsSince(encodingStart);
-                return record(Result::NoSolutionWithinBounds);
-            }
+        // An equation whose letters cannot balance ends the iteration at once; with diagnostics
+        // the iteration is still encoded, searched and reported in full, and the check's line
+        // follows that report. Its verdict stands either way.
+        std::ostringstream balanceText;
+        StreamWrapper balanceOut(out.enabled() ? &balanceText : nullptr);
+        for (size_t k = 0; k < input_equations_lhs.size() && balanced; ++k)
+            balanced =
+                lettersCanBalance(input_equations_lhs[k], input_equations_rhs[k], balanceOut);
+        unbalancedLine = balanceText.str();
+        if (!balanced && !out.enabled()) {
+            stats.encodingMilliseconds = millisecondsSince(encodingStart);
+            return record(Result::NoSolutionWithinBounds);
         }
 
         addLetters(solver);

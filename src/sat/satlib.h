@@ -121,15 +121,9 @@ class SatSolver {
     long clauses = 0;
 };
 
-// Runs body; memory exhaustion inside it, reported by a SAT library or by the C++ library,
-// leaves as the solver framework's exception.
-template <class Body> decltype(auto) translateOutOfMemory(Body&& body) {
-    try {
-        return std::forward<Body>(body)();
-    } catch (const std::bad_alloc&) {
-        throw Solvers::OutOfMemoryException();
-    }
-}
+// Memory exhaustion reported by the C++ library inside the SAT methods leaves as the solver
+// framework's exception (a SAT library's own report already is one).
+using Solvers::translateOutOfMemory;
 
 } // namespace Sat
 } // namespace Words

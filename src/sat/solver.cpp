@@ -5,6 +5,7 @@
 
 #include "sat/solver.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,15 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
         !(setup == Result::HasSolution && !options.constraints.empty()))
         return setup;
 
+    // Each length constraint is kept and encoded over every variable: beyond this many pairs of a
+    // constraint and a variable the encoding alone would outgrow the problem many times over.
+    constexpr size_t mostConstraintEntries = 20000000;
+    const size_t variables = std::max<size_t>(options.context.getVariableAlphabet().size(), 1);
+    if (options.constraints.size() > mostConstraintEntries / variables) {
+        if (diagnosticsEnabled)
+            relay.pushMessage("Too many length constraints over too many variables, given up");
+        return Result::Undecided;
+    }
     for (const auto& constraint : options.constraints) {
         Constraints::LinearConstraint* linear = constraint->getLinconstraint();
         if (!linear) {

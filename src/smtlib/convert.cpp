@@ -87,6 +87,9 @@ class Converter {
 
   private:
     void atom(TermId t, bool positive);
+    void membership(TermId t, bool positive);
+    std::uint32_t regex(TermId root, Automata::RegexSyntax& syntax,
+                        std::unordered_map<TermId, std::uint32_t>& made);
     void equation(TermId lhs, TermId rhs);
     std::vector<Item> flatten(TermId t);
     void findShared();
@@ -169,6 +172,14 @@ Contribution Converter::run() {
 void Converter::atom(TermId t, bool positive) {
     const Term& term = store[t];
     const TermId* args = store.args(t);
+    // An equality of two memberships of one string is one membership; other Boolean
+    // equalities are Boolean structure.
+    bool memberships = term.op == Op::Equal && term.count == 2 &&
+                       store[args[0]].op == Op::InRe && store[args[1]].op == Op::InRe;
+    if (term.op == Op::InRe || memberships) {
+        membership(t, positive);
+        return;
+    }
     bool strings = store[args[0]].sort == Sort::String;
     if (store[args[0]].sort == Sort::Bool)
         throw ScriptError::outside(term.where, "Boolean structure beyond a conjunction");
@@ -198,6 +209,136 @@ void Converter::atom(TermId t, bool positive) {
     }
     for (std::size_t i = 0; i + 1 < term.count; ++i)
         comparisons.push_back({args[i], args[i + 1], c, term.where});
+}
+
+// s ∈ R, and the equality of two memberships of one string s: s ∈ (R1 ∩ R2) ∪ (¬R1 ∩ ¬R2),
+// negated s ∈ (R1 ∖ R2) ∪ (R2 ∖ R1). A negated membership is one in the complement.
+void Converter::membership(TermId t, bool positive) {
+    using K = Automata::RegexSyntax::Kind;
+    const Term& term = store[t];
+    const TermId* args = store.args(t);
+    Membership m;
+    std::unordered_map<TermId, std::uint32_t> made;
+    std::uint32_t root;
+    if (term.op == Op::InRe) {
+        m.subject = flatten(args[0]);
+        root = regex(args[1], m.regex, made);
+        if (!positive)
+            root = m.regex.add(K::Comp, {root});
+    } else {
+        const TermId* left = store.args(args[0]);
+        const TermId* right = store.args(args[1]);
+        m.subject = flatten(left[0]);
+        if (flatten(right[0]) != m.subject)
+            throw ScriptError::outside(term.where,
+                                       "the equality of memberships of different strings");
+        std::uint32_t a = regex(left[1], m.regex, made);
+        std::uint32_t b = regex(right[1], m.regex, made);
+        if (positive)
+            root = m.regex.add(K::Union, {m.regex.add(K::Inter, {a, b}),
+                                          m.regex.add(K::Inter, {m.regex.add(K::Comp, {a}),
+                                                                 m.regex.add(K::Comp, {b})})});
+        else
+            root =
+                m.regex.add(K::Union, {m.regex.add(K::Diff, {a, b}), m.regex.add(K::Diff, {b, a})});
+    }
+    if (root + 1 != m.regex.nodes.size())
+        m.regex.add(m.regex.nodes[root]); // the last node is the whole regex
+    out.memberships.push_back(std::move(m));
+}
+
+// The regex of a RegLan term, its nodes added to syntax once each; the index of its node.
+std::uint32_t Converter::regex(TermId root, Automata::RegexSyntax& syntax,
+                               std::unordered_map<TermId, std::uint32_t>& made) {
+    using K = Automata::RegexSyntax::Kind;
+    std::vector<TermId> below;
+    std::vector<TermId> work{root};
+    std::unordered_set<TermId> seen{root};
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        if (made.count(t) || store[t].sort != Sort::RegLan)
+            continue;
+        below.push_back(t);
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            if (seen.insert(store.args(t)[i]).second)
+                work.push_back(store.args(t)[i]);
+        }
+    }
+    std::sort(below.begin(), below.end());
+    auto word = [&](TermId t) {
+        std::u32string w;
+        for (const Item& item : flatten(t))
+            w += item.codePoint(); // ground: letters only
+        return w;
+    };
+    for (TermId t : below) {
+        const Term& term = store[t];
+        const TermId* args = store.args(t);
+        Automata::RegexSyntax::Node n;
+        for (std::size_t i = 0; i < term.count; ++i) {
+            if (store[args[i]].sort == Sort::RegLan)
+                n.args.push_back(made.at(args[i]));
+        }
+        switch (term.op) {
+        case Op::ToRe:
+            n.kind = K::Word;
+            n.word = word(args[0]);
+            break;
+        case Op::ReRange:
+            n.kind = K::Range;
+            n.word = word(args[0]);
+            n.upper = word(args[1]);
+            break;
+        case Op::ReNone:
+            n.kind = K::None;
+            break;
+        case Op::ReAll:
+            n.kind = K::All;
+            break;
+        case Op::ReAllChar:
+            n.kind = K::AllChar;
+            break;
+        case Op::ReConcat:
+            n.kind = K::Concat;
+            break;
+        case Op::ReUnion:
+            n.kind = K::Union;
+            break;
+        case Op::ReInter:
+            n.kind = K::Inter;
+            break;
+        case Op::ReStar:
+            n.kind = K::Star;
+            break;
+        case Op::RePlus:
+            n.kind = K::Plus;
+            break;
+        case Op::ReOpt:
+            n.kind = K::Opt;
+            break;
+        case Op::ReComp:
+            n.kind = K::Comp;
+            break;
+        case Op::ReDiff:
+            n.kind = K::Diff;
+            break;
+        case Op::ReLoop:
+            n.kind = K::Loop;
+            n.low = static_cast<std::uint64_t>(store.value(args[1]));
+            n.high = static_cast<std::uint64_t>(store.value(args[2]));
+            break;
+        case Op::RePower:
+            n.kind = K::Power;
+            n.low = static_cast<std::uint64_t>(store.value(args[1]));
+            break;
+        default:
+            throw ScriptError::outside(term.where, "this regular language");
+        }
+        grow(1 + n.word.size() + n.upper.size());
+        made[t] = syntax.add(std::move(n));
+    }
+    return made.at(root);
 }
 
 void Converter::grow(std::size_t n) {

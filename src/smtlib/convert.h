@@ -2,9 +2,10 @@
 #define WORDS_SMTLIB_CONVERT_H
 
 // From an asserted term to its part of a query: the assertion must be a conjunction of atoms,
-// each a string equation or a linear comparison of integer terms. The negation of a comparison
-// is a comparison again, and the negation of an integer equation is a disequality; any other
-// negation would need a disjunction, and is refused.
+// each a string equation, a linear comparison of integer terms, or a regular membership (or the
+// equality of two memberships of one string, which is one membership again). The negation of a
+// comparison is a comparison again, and the negation of an integer equation is a disequality; any
+// other negation would need a disjunction, and is refused.
 
 #include <cstddef>
 #include <vector>
@@ -22,7 +23,8 @@ constexpr std::size_t largestQuery = std::size_t(1) << 24;
 struct Contribution {
     std::vector<Equation> equations;
     std::vector<LinearConstraint> constraints;
-    std::vector<char32_t> letters; // ascending, each once: the characters of every literal
+    std::vector<Membership> memberships; // a negated one as the membership in the complement
+    std::vector<char32_t> letters;       // ascending, each once: the characters of every literal
     bool containsFalse = false;
     std::size_t size = 0; // items and linear terms
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,13 +61,47 @@ const Function functions[] = {
     {"int.to.str", Op::FromInt},
     {"str.<", Op::StringLess},
     {"str.<=", Op::StringLessEqual},
+    // Regular languages, with the names of SMT-LIB 2.5 beside those of 2.6.
+    {"str.in_re", Op::InRe},
+    {"str.in.re", Op::InRe},
+    {"str.to_re", Op::ToRe},
+    {"str.to.re", Op::ToRe},
+    {"re.++", Op::ReConcat},
+    {"re.union", Op::ReUnion},
+    {"re.inter", Op::ReInter},
+    {"re.*", Op::ReStar},
+    {"re.+", Op::RePlus},
+    {"re.opt", Op::ReOpt},
+    {"re.range", Op::ReRange},
+    {"re.comp", Op::ReComp},
+    {"re.diff", Op::ReDiff},
+    {"re.loop", Op::ReLoop},
 };
+
+// The regex constants, by their names in 2.6 and 2.5.
+struct Constant {
+    const char* name;
+    Op op;
+};
+const Constant regexConstants[] = {
+    {"re.none", Op::ReNone},
+    {"re.nostr", Op::ReNone},
+    {"re.all", Op::ReAll},
+    {"re.allchar", Op::ReAllChar},
+};
+
+const Constant* findRegexConstant(const std::string& name) {
+    for (const Constant& c : regexConstants) {
+        if (name == c.name)
+            return &c;
+    }
+    return nullptr;
+}
 
 // Symbols of the theories a script may use that the fragment leaves out. Any other symbol with
 // one of the prefixes counts too.
 const char* const outsideSymbols[] = {
-    "/",      "to_real", "to_int",  "is_int", "select",     "store",
-    "concat", "extract", "re.none", "re.all", "re.allchar",
+    "/", "to_real", "to_int", "is_int", "select", "store", "concat", "extract",
 };
 const char* const outsidePrefixes[] = {"str.", "re.", "seq.", "fp.", "bv"};
 
@@ -152,9 +187,11 @@ class Elaborator {
     void start(Frame f);
     TermId atom(std::size_t node);
     TermId indexed(std::size_t node);
+    bool regexIndices(std::size_t head);
     Op function(std::size_t node, const Declaration*& macro);
     TermId apply(Op op, std::size_t node);
     TermId expand(const Declaration& macro, std::size_t node);
+    TermId regex(Op op, std::size_t node, const TermId* args, std::size_t count);
     void bind(std::size_t let);
     void unbind(std::size_t let);
     void annotate(std::size_t node, TermId term);
@@ -226,6 +263,14 @@ void Elaborator::start(Frame f) {
     if (head >= e[node].end)
         throw ScriptError::malformed(e[node].where, "an empty list is no term");
     if (isList(e, head)) {
+        if (regexIndices(head)) {
+            f.op = isWord(e, child(e, head, 1), "re.loop") ? Op::ReLoop : Op::RePower;
+            f.base = results.size() - (f.op == Op::ReLoop ? 2 : 1);
+            f.stage = Stage::Arguments;
+            f.next = nextSibling(e, head);
+            frames.push_back(f);
+            return;
+        }
         if (isWord(e, firstChild(head), "_"))
             throw ScriptError::outside(e[head].where, "the indexed function " + written(e, head));
         if (isWord(e, firstChild(head), "as"))
@@ -293,7 +338,8 @@ TermId Elaborator::atom(std::size_t node) {
     if (bound != scopes.end() && !bound->second.empty())
         return bound->second.back();
     if (const Declaration* d = symbols.find(symbol)) {
-        if (d->kind == Declaration::Kind::Unsupported)
+        if (d->kind == Declaration::Kind::Unsupported ||
+            d->kind == Declaration::Kind::RegLanConstant)
             throw ScriptError::outside(n.where, d->unsupported);
         if (d->kind == Declaration::Kind::Macro)
             throw ScriptError::malformed(n.where, symbol + " needs arguments");
@@ -303,6 +349,8 @@ TermId Elaborator::atom(std::size_t node) {
         return store.add(Op::True, Sort::Bool, true, n.where);
     if (symbol == "false")
         return store.add(Op::False, Sort::Bool, true, n.where);
+    if (const Constant* c = findRegexConstant(symbol))
+        return store.add(c->op, Sort::RegLan, true, n.where);
     if (findFunction(symbol))
         throw ScriptError::malformed(n.where, symbol + " needs arguments");
     if (isOutsideSymbol(symbol))
@@ -326,6 +374,26 @@ TermId Elaborator::indexed(std::size_t node) {
     throw ScriptError::outside(e[node].where, "the indexed symbol " + written(e, node));
 }
 
+// For the head (_ re.loop i j) or (_ re.^ n): pushes the numerals as the first arguments of the
+// application and says true; false for any other head.
+bool Elaborator::regexIndices(std::size_t head) {
+    if (!isWord(e, firstChild(head), "_") || childCount(e, head) < 2)
+        return false;
+    std::size_t symbol = child(e, head, 1);
+    bool loop = isWord(e, symbol, "re.loop");
+    if (!loop && !isWord(e, symbol, "re.^"))
+        return false;
+    if (childCount(e, head) != (loop ? 4u : 3u))
+        throw ScriptError::malformed(
+            e[head].where, e[symbol].text + (loop ? " takes two indices" : " takes one index"));
+    for (std::size_t i = nextSibling(e, symbol); i < e[head].end; i = nextSibling(e, i)) {
+        if (e[i].kind != Token::Kind::Numeral)
+            throw ScriptError::malformed(e[i].where, "an index is a numeral");
+        results.push_back(atom(i));
+    }
+    return true;
+}
+
 // The function applied by the list at node; errors point at the application.
 Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     std::size_t head = firstChild(node);
@@ -342,7 +410,8 @@ Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     }
     if (const Function* f = findFunction(symbol))
         return f->op;
-    if (d && d->kind == Declaration::Kind::Unsupported)
+    if (d &&
+        (d->kind == Declaration::Kind::Unsupported || d->kind == Declaration::Kind::RegLanConstant))
         throw ScriptError::outside(where, d->unsupported);
     if (d || (bound != scopes.end() && !bound->second.empty()))
         throw ScriptError::malformed(where, text + " is a constant and takes no arguments");
@@ -450,6 +519,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         atLeast(2);
         Sort sort = store[args[0]].sort;
         allOf(sort);
+        if (sort == Sort::RegLan)
+            throw ScriptError::outside(where, fname + " between regular languages");
         return store.apply(op, Sort::Bool, where, args, count);
     }
     case Op::LessEqual:
@@ -465,12 +536,93 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         allOf(Sort::String);
         return store.apply(op, Sort::Bool, where, args, count);
     default:
+        return regex(op, node, args, count);
+    }
+}
+
+// The operators of regular languages. Words inside a regex must be ground: a regex over
+// unknown words is no regular language of the fragment.
+TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_t count) {
+    std::size_t head = firstChild(node);
+    const std::string& fname = e[head].text;
+    Position where = e[node].where;
+    auto sorts = [&](std::initializer_list<Sort> expected) {
+        if (count != expected.size())
+            throw ScriptError::malformed(where,
+                                         fname + " takes " + std::to_string(expected.size()) +
+                                             (expected.size() == 1 ? " argument" : " arguments"));
+        std::size_t i = 0;
+        for (Sort sort : expected) {
+            if (store[args[i]].sort != sort)
+                throw ScriptError::malformed(where, fname + " expects " + sortName(sort) +
+                                                        " as argument " + std::to_string(i + 1) +
+                                                        ", not " + sortName(store[args[i]].sort));
+            ++i;
+        }
+    };
+    auto ground = [&](std::size_t i) {
+        if (!store[args[i]].ground)
+            throw ScriptError::outside(where, fname + " of a string that is not constant");
+    };
+    switch (op) {
+    case Op::InRe:
+        sorts({Sort::String, Sort::RegLan});
+        return store.apply(op, Sort::Bool, where, args, count);
+    case Op::ToRe:
+        sorts({Sort::String});
+        ground(0);
+        return store.apply(op, Sort::RegLan, where, args, count);
+    case Op::ReRange:
+        sorts({Sort::String, Sort::String});
+        ground(0);
+        ground(1);
+        return store.apply(op, Sort::RegLan, where, args, count);
+    case Op::ReStar:
+    case Op::RePlus:
+    case Op::ReOpt:
+    case Op::ReComp:
+        sorts({Sort::RegLan});
+        return store.apply(op, Sort::RegLan, where, args, count);
+    case Op::ReConcat:
+    case Op::ReUnion:
+    case Op::ReInter:
+    case Op::ReDiff:
+        if (count < (op == Op::ReConcat ? 1u : 2u))
+            throw ScriptError::malformed(where, fname + " needs more arguments");
+        for (std::size_t i = 0; i < count; ++i) {
+            if (store[args[i]].sort != Sort::RegLan)
+                throw ScriptError::malformed(where, fname + " expects RegLan arguments, not " +
+                                                        sortName(store[args[i]].sort));
+        }
+        return store.apply(op, Sort::RegLan, where, args, count);
+    case Op::ReLoop:
+    case Op::RePower: {
+        // The indexed forms put the numerals first; 2.5's (re.loop r i j) puts them last.
+        std::size_t indices = op == Op::ReLoop ? 2 : 1;
+        std::vector<TermId> ordered(args, args + count);
+        if (count == indices + 1 && store[ordered[0]].op == Op::Numeral)
+            std::rotate(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(indices),
+                        ordered.end());
+        if (count != indices + 1 || store[ordered[0]].sort != Sort::RegLan)
+            throw ScriptError::malformed(where, "a loop takes one regex and its bounds");
+        for (std::size_t i = 1; i < ordered.size(); ++i) {
+            if (store[ordered[i]].op != Op::Numeral)
+                throw ScriptError::malformed(where, "the bounds of a loop are numerals");
+            if (store.value(ordered[i]) > BigInt(std::numeric_limits<std::uint32_t>::max()))
+                throw ScriptError(ScriptError::Kind::TooLarge, where, "a loop bound beyond 2^32");
+        }
+        return store.apply(op, Sort::RegLan, where, ordered.data(), ordered.size());
+    }
+    default:
         break;
     }
     if (isStringFunction(op)) {
         Sort result = Sort::String;
         std::vector<Sort> expected = stringFunctionSignature(op, result);
-        exactly(expected.size());
+        if (count != expected.size())
+            throw ScriptError::malformed(where,
+                                         fname + " takes " + std::to_string(expected.size()) +
+                                             (expected.size() == 1 ? " argument" : " arguments"));
         std::size_t written = nextSibling(e, head);
         for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {
             Sort found = store[args[i]].sort;
@@ -596,10 +748,11 @@ TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const Symbo
 }
 
 bool isTheorySymbol(const std::string& name) {
-    return name == "true" || name == "false" || findFunction(name) || isOutsideSymbol(name);
+    return name == "true" || name == "false" || findFunction(name) || findRegexConstant(name) ||
+           isOutsideSymbol(name);
 }
 
-Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed) {
+Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed, bool regLanAllowed) {
     if (isList(e, node))
         throw ScriptError::outside(e[node].where, "the sort " + written(e, node));
     if (!isSymbol(e, node))
@@ -611,6 +764,8 @@ Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed) {
         return Sort::Int;
     if (sort == "Bool" && boolAllowed)
         return Sort::Bool;
+    if (sort == "RegLan" && regLanAllowed)
+        return Sort::RegLan;
     for (const char* other : {"Bool", "Real", "RegLan", "Array", "Seq", "Float32", "Float64"}) {
         if (sort == other)
             throw ScriptError::outside(e[node].where, "the sort " + sort);

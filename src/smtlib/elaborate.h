@@ -34,9 +34,9 @@ TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const Symbo
 // Symbols of the theories: a script cannot declare them. A quoted symbol is the same symbol.
 bool isTheorySymbol(const std::string& name);
 
-// The sort written at node: String, Int, or Bool when allowed. Raises Outside for the sorts of
-// other theories (and Bool when not allowed), and Malformed for names that are no sort.
-Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed);
+// The sort written at node: String, Int, Bool and RegLan when allowed. Raises Outside for the
+// sorts of other theories (and those not allowed), and Malformed for names that are no sort.
+Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed, bool regLanAllowed = false);
 
 } // namespace Smtlib
 } // namespace Words

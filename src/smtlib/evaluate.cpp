@@ -201,9 +201,30 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::Not:
         truths[t] = !truths.at(args[0]);
         return;
+    case Op::InRe:
+        truths[t] = member(args[0], args[1]);
+        return;
+    case Op::ToRe:
+    case Op::ReNone:
+    case Op::ReAll:
+    case Op::ReAllChar:
+    case Op::ReConcat:
+    case Op::ReUnion:
+    case Op::ReInter:
+    case Op::ReStar:
+    case Op::RePlus:
+    case Op::ReOpt:
+    case Op::ReRange:
+    case Op::ReLoop:
+    case Op::RePower:
+    case Op::ReComp:
+    case Op::ReDiff:
+        return; // read by the membership that uses it
     case Op::Equal:
         for (std::size_t i = 0; i + 1 < term.count && holds; ++i) {
-            if (store[args[i]].sort == Sort::String)
+            if (store[args[i]].sort == Sort::Bool)
+                holds = truths.at(args[i]) == truths.at(args[i + 1]);
+            else if (store[args[i]].sort == Sort::String)
                 holds = equalStrings(args[i], args[i + 1]);
             else if (store[args[i]].sort == Sort::Bool)
                 holds = truths.at(args[i]) == truths.at(args[i + 1]);
@@ -437,6 +458,110 @@ bool Evaluator::equalStrings(TermId a, TermId b) {
             return false;
     }
     return true;
+}
+
+// Each operator with its SMT-LIB meaning: re.range of anything but two one-character words is
+// empty, so is a loop whose low bound passes the high one; re.diff is left-associative.
+Automata::RegexId Evaluator::regexOf(TermId root) {
+    std::vector<TermId> below;
+    std::vector<TermId> work{root};
+    std::unordered_set<TermId> seen{root};
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        if (regexes.count(t) || store[t].sort != Sort::RegLan)
+            continue;
+        below.push_back(t);
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            if (seen.insert(store.args(t)[i]).second)
+                work.push_back(store.args(t)[i]);
+        }
+    }
+    std::sort(below.begin(), below.end());
+    auto word = [&](TermId t) {
+        evaluate(t);
+        std::u32string w = string(t);
+        return w;
+    };
+    for (TermId t : below) {
+        const Term& term = store[t];
+        const TermId* args = store.args(t);
+        auto arg = [&](std::size_t i) { return regexes.at(args[i]); };
+        auto uint = [&](std::size_t i) { return static_cast<std::uint64_t>(store.value(args[i])); };
+        std::vector<Automata::RegexId> all;
+        for (std::size_t i = 0; i < term.count; ++i) {
+            if (store[args[i]].sort == Sort::RegLan)
+                all.push_back(regexes.at(args[i]));
+        }
+        Automata::RegexId r = pool.empty();
+        switch (term.op) {
+        case Op::ToRe:
+            r = pool.word(word(args[0]));
+            break;
+        case Op::ReRange: {
+            std::u32string low = word(args[0]), high = word(args[1]);
+            if (low.size() == 1 && high.size() == 1)
+                r = pool.charClass(Automata::CharClass::range(low[0], high[0]));
+            break;
+        }
+        case Op::ReNone:
+            break;
+        case Op::ReAll:
+            r = pool.all();
+            break;
+        case Op::ReAllChar:
+            r = pool.anyChar();
+            break;
+        case Op::ReConcat:
+            r = pool.epsilon();
+            for (std::size_t k = all.size(); k-- > 0;)
+                r = pool.concat(all[k], r);
+            break;
+        case Op::ReUnion:
+            r = pool.unite(all);
+            break;
+        case Op::ReInter:
+            r = pool.intersect(all);
+            break;
+        case Op::ReStar:
+            r = pool.star(arg(0));
+            break;
+        case Op::RePlus:
+            r = pool.concat(arg(0), pool.star(arg(0)));
+            break;
+        case Op::ReOpt:
+            r = pool.unite({arg(0), pool.epsilon()});
+            break;
+        case Op::ReComp:
+            r = pool.complement(arg(0));
+            break;
+        case Op::ReDiff:
+            r = all[0];
+            for (std::size_t k = 1; k < all.size(); ++k)
+                r = pool.intersect({r, pool.complement(all[k])});
+            break;
+        case Op::ReLoop:
+            r = pool.loop(arg(0), uint(1), uint(2));
+            break;
+        case Op::RePower:
+            r = pool.loop(arg(0), uint(1), uint(1));
+            break;
+        default:
+            break;
+        }
+        regexes[t] = r;
+    }
+    return regexes.at(root);
+}
+
+bool Evaluator::member(TermId word, TermId regex) {
+    Automata::RegexId r = regexOf(regex);
+    spend(numbers.at(word), store[word].where);
+    Characters characters(store, model, truths, built, word);
+    char32_t c = 0;
+    while (r != pool.empty() && characters.next(c))
+        r = pool.derivative(r, c);
+    return pool.nullable(r);
 }
 
 bool Evaluator::truth(TermId t) {

@@ -3,13 +3,15 @@
 
 // The values of terms under a model, computed exactly from the terms as the script wrote them.
 // This is the check every model passes before the script hears "sat"; it shares nothing with
-// the conversion into a query, so that a fault there cannot hide itself.
+// the conversion into a query, so that a fault there cannot hide itself. A membership is decided
+// by derivatives with respect to the word's own characters, from the regex terms as written.
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "automata/regex.h"
 #include "smtlib/terms.h"
 
 namespace Words {
@@ -41,6 +43,8 @@ class Evaluator {
     void evaluateStringFunction(TermId t);
     bool equalStrings(TermId a, TermId b);
     std::u32string characters(TermId t); // of a String term already evaluated
+    bool member(TermId word, TermId regex);
+    Automata::RegexId regexOf(TermId root);
     void spend(const BigInt& characters, Position where);
 
     const TermStore& store;
@@ -49,6 +53,8 @@ class Evaluator {
     std::unordered_map<TermId, bool> truths;
     std::unordered_map<TermId, std::u32string> built; // the values of String-valued functions
     std::size_t spent = 0;                            // characters compared or built
+    Automata::RegexPool pool;
+    std::unordered_map<TermId, Automata::RegexId> regexes;
 };
 
 } // namespace Smtlib

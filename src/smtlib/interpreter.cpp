@@ -126,6 +126,7 @@ class Interpreter {
     void define(const SExpr& c, std::size_t name, std::size_t sort, std::size_t term);
     void declareNamed(const std::vector<NamedTerm>& named);
     Assertion assertion(const SExpr& c, std::size_t node, bool names);
+    bool defineRegLan(const SExpr& c, std::size_t node);
     void popLevels(std::size_t n);
     using Assertions = std::vector<const Assertion*>;
     Assertions stack() const; // every assertion on the stack
@@ -139,8 +140,8 @@ class Interpreter {
 
     std::ostream& standardOut;
     std::ostream& standardErr;
-    std::ostream* regular;    // responses: :regular-output-channel
-    std::ostream* diagnostic; // :diagnostic-output-channel
+    std::ostream* regular;                             // responses: :regular-output-channel
+    std::ostream* diagnostic;                          // :diagnostic-output-channel
     std::vector<std::unique_ptr<std::ofstream>> files; // channels opened
     const Solver& solve;
     const OptionHandler& handleOption;
@@ -152,7 +153,7 @@ class Interpreter {
     bool printSuccess;
     bool globalDeclarations;
     bool produceUnsatCores;
-    std::map<std::string, std::string> options; // other options set, as written
+    std::map<std::string, std::string> options;   // other options set, as written
     std::vector<const Assertion*> coreAssertions; // of the last unsat, for get-unsat-core
     std::vector<Assertion> assumptions;           // of the last check-sat-assuming
 
@@ -472,13 +473,25 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         symbols.declare(n, {Declaration::Kind::Unsupported, 0, where, "the function " + n, {}});
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
+    if (isWord(c, sortNode, "RegLan")) {
+        symbols.declare(n, {Declaration::Kind::RegLanConstant,
+                            0,
+                            where,
+                            "the RegLan constant " + n + " where no equality defines it",
+                            {}});
+        success();
+        return;
+    }
     Sort sort;
     try {
         sort = readSort(c, sortNode, true);
     } catch (const ScriptError& e) {
         if (e.kind == ScriptError::Kind::Outside)
-            symbols.declare(n, {Declaration::Kind::Unsupported, 0, where,
-                                "the constant " + n + " of sort " + written(c, sortNode), {}});
+            symbols.declare(n, {Declaration::Kind::Unsupported,
+                                0,
+                                where,
+                                "the constant " + n + " of sort " + written(c, sortNode),
+                                {}});
         throw;
     }
     if (sort == Sort::Bool) {
@@ -494,8 +507,11 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
     TermId t = store.add(isString ? Op::StringConstant : Op::IntegerConstant, sort, false, where,
                          static_cast<std::uint32_t>(index));
     symbols.declare(
-        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant, t,
-            where, "", {}});
+        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant,
+            t,
+            where,
+            "",
+            {}});
     success();
 }
 
@@ -534,9 +550,9 @@ void Interpreter::defineMacro(const SExpr& c) {
     std::vector<NamedTerm> named;
     TermId body = elaborate(c, argument(c, 3), store, symbols, named, bound);
     if (store[body].sort != sort)
-        throw ScriptError::malformed(c[argument(c, 3)].where,
-                                     std::string("the term is ") + sortName(store[body].sort) +
-                                         ", not " + sortName(sort));
+        throw ScriptError::malformed(c[argument(c, 3)].where, std::string("the term is ") +
+                                                                  sortName(store[body].sort) +
+                                                                  ", not " + sortName(sort));
     if (!named.empty())
         throw ScriptError::malformed(named.front().where, "a macro body names no terms");
     symbols.declare(n, {Declaration::Kind::Macro, body, c[nameNode].where, "", terms});
@@ -552,7 +568,7 @@ void Interpreter::defineConst(const SExpr& c) {
 void Interpreter::define(const SExpr& c, std::size_t nameNode, std::size_t sortNode,
                          std::size_t termNode) {
     std::string n = newName(c, nameNode);
-    Sort sort = readSort(c, sortNode, true);
+    Sort sort = readSort(c, sortNode, true, true);
     std::vector<NamedTerm> named;
     TermId t = elaborate(c, termNode, store, symbols, named);
     if (store[t].sort != sort)
@@ -575,9 +591,43 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
         symbols.declare(m.name, {Declaration::Kind::Defined, m.term, m.where, "", {}});
 }
 
+// (assert (= r T)) for a RegLan constant r of this level not defined yet, T not naming r:
+// r stands for T from here on, as if defined by define-fun. The constant is free otherwise,
+// so the script has a model exactly when it has one with r the language of T.
+bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
+    if (!isList(c, node) || childCount(c, node) != 3 || !isWord(c, firstChild(node), "="))
+        return false;
+    for (std::size_t side : {child(c, node, 1), child(c, node, 2)}) {
+        if (!isSymbol(c, side))
+            continue;
+        const Declaration* d = symbols.find(name(c, side));
+        if (!d || d->kind != Declaration::Kind::RegLanConstant)
+            continue;
+        std::size_t other = side == child(c, node, 1) ? child(c, node, 2) : child(c, node, 1);
+        std::vector<NamedTerm> named;
+        TermId t = elaborate(c, other, store, symbols, named);
+        if (store[t].sort != Sort::RegLan)
+            throw ScriptError::malformed(c[other].where, std::string("the term is ") +
+                                                             sortName(store[t].sort) +
+                                                             ", not RegLan");
+        if (!symbols.redeclare(name(c, side),
+                               {Declaration::Kind::Defined, t, d->where, written(c, other), {}},
+                               levels.back().symbols))
+            throw ScriptError::outside(c[node].where,
+                                       "an equality defining a RegLan constant of an outer level");
+        declareNamed(named);
+        return true;
+    }
+    return false;
+}
+
 void Interpreter::assertTerm(const SExpr& c) {
     expectArguments(c, 1, 1);
     forgetAnswer();
+    if (defineRegLan(c, argument(c, 0))) {
+        success();
+        return;
+    }
     Assertion a = assertion(c, argument(c, 0), true);
     levels.back().assertions.push_back(std::move(a));
     success();
@@ -620,6 +670,8 @@ Query Interpreter::query(const Assertions& active, std::size_t& size) const {
             q.equations.insert(q.equations.end(), part.equations.begin(), part.equations.end());
             q.constraints.insert(q.constraints.end(), part.constraints.begin(),
                                  part.constraints.end());
+            q.memberships.insert(q.memberships.end(), part.memberships.begin(),
+                                 part.memberships.end());
             q.containsFalse = q.containsFalse || part.containsFalse;
             letters.insert(part.letters.begin(), part.letters.end());
             size += part.size;
@@ -734,8 +786,8 @@ Answer Interpreter::decide(const Assertions& active, Position where, std::string
     for (const Assertion* assertion : active)
         terms.push_back(assertion->term);
     try {
-        return Boolean::decide({store, terms, symbols.stringConstants(),
-                                symbols.integerConstants(), symbols.booleanConstants().size()},
+        return Boolean::decide({store, terms, symbols.stringConstants(), symbols.integerConstants(),
+                                symbols.booleanConstants().size()},
                                solve);
     } catch (const ScriptError& e) {
         reason = e.response();
@@ -770,7 +822,8 @@ void Interpreter::check(const SExpr& c, const Assertions& active) {
     std::string failure = checkModel(a, m, active);
     if (!failure.empty()) {
         *diagnostic << "kelvane: the check-sat at " << describe(c[0].where)
-            << " answers unknown, as the solver's model fails the check: " << failure << std::endl;
+                    << " answers unknown, as the solver's model fails the check: " << failure
+                    << std::endl;
         answer(Verdict::Unknown, "the model failed its check: " + failure);
         return;
     }
@@ -862,6 +915,9 @@ void Interpreter::getModel(const SExpr& c) {
         else if (d->kind == Declaration::Kind::BooleanConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () Bool " +
                     (model.booleans[store[d->term].payload] ? "true" : "false") + ")";
+        else if (d->kind == Declaration::Kind::Defined && store[d->term].sort == Sort::RegLan &&
+                 !d->unsupported.empty())
+            text += "\n  (define-fun " + encodeSymbol(n) + " () RegLan " + d->unsupported + ")";
     }
     respond(text + (text.size() > 1 ? "\n)" : ")"));
 }
@@ -890,6 +946,8 @@ void Interpreter::getValue(const SExpr& c) {
         case Sort::String:
             value = encodeLiteral(evaluator.string(t));
             break;
+        case Sort::RegLan:
+            throw ScriptError::outside(c[node].where, "the value of a regular language");
         }
         text += (text.size() > 1 ? " (" : "(") + written(c, node) + " " + value + ")";
     }

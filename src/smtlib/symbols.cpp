@@ -21,6 +21,16 @@ void SymbolTable::declare(const std::string& name, Declaration declaration) {
     byName.emplace(name, std::move(declaration));
 }
 
+bool SymbolTable::redeclare(const std::string& name, Declaration declaration, const Mark& since) {
+    for (std::size_t i = since.names; i < order.size(); ++i) {
+        if (order[i] == name) {
+            byName.at(name) = std::move(declaration);
+            return true;
+        }
+    }
+    return false;
+}
+
 void SymbolTable::restore(const Mark& m) {
     for (std::size_t i = m.names; i < order.size(); ++i)
         byName.erase(order[i]);

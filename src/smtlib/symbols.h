@@ -17,14 +17,16 @@ struct Declaration {
         StringConstant,
         IntegerConstant,
         BooleanConstant,
-        Defined,    // define-fun without arguments, or :named
-        Macro,      // define-fun with arguments: term is the body over parameter terms
-        Unsupported // declared, but its uses are outside the supported fragment
+        Defined,       // define-fun without arguments, or :named
+        Macro,         // define-fun with arguments: term is the body over parameter terms
+        Unsupported,   // declared, but its uses are outside the supported fragment
+        RegLanConstant // declared, not yet defined by an asserted equality; uses are outside
     };
     Kind kind;
-    TermId term;             // the constant, or the defined term
-    Position where;          // of the declaration
-    std::string unsupported; // Unsupported: what it is ("the Bool constant p")
+    TermId term;                    // the constant, or the defined term
+    Position where;                 // of the declaration
+    std::string unsupported;        // Unsupported: what it is ("the Bool constant p"); a RegLan
+                                    // constant an equality defined: that term as written
     std::vector<TermId> parameters; // Macro: the parameter terms, in order
 };
 
@@ -43,6 +45,8 @@ class SymbolTable {
     struct Mark {
         std::size_t names, strings, integers, booleans;
     };
+    // A name declared since the mark takes a new declaration in its place; false for any other.
+    bool redeclare(const std::string& name, Declaration declaration, const Mark& since);
     Mark mark() const { return {order.size(), strings.size(), integers.size(), booleans.size()}; }
     void restore(const Mark& m);
 

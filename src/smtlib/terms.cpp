@@ -26,6 +26,8 @@ const char* sortName(Sort sort) {
         return "Int";
     case Sort::String:
         return "String";
+    case Sort::RegLan:
+        return "RegLan";
     }
     return "?";
 }

@@ -23,7 +23,7 @@ using BigInt = boost::multiprecision::number<boost::multiprecision::cpp_int_back
                                              boost::multiprecision::et_off>;
 using TermId = std::uint32_t;
 
-enum class Sort : std::uint8_t { Bool, Int, String };
+enum class Sort : std::uint8_t { Bool, Int, String, RegLan };
 
 const char* sortName(Sort sort);
 
@@ -42,21 +42,37 @@ enum class Op : std::uint8_t {
     Subtract, // two or more arguments: the first minus the others
     Negate,
     Multiply,
-    Div,  // integer division by a ground divisor, as SMT-LIB defines it (remainder >= 0)
-    Mod,  // the remainder of Div
-    Abs,  // absolute value
+    Div, // integer division by a ground divisor, as SMT-LIB defines it (remainder >= 0)
+    Mod, // the remainder of Div
+    Abs, // absolute value
     And,
     Or,
     Not,
-    Implies, // right associative
-    Xor,     // left associative: true when an odd number of arguments is
-    Ite,     // condition, then, else; of any sort
+    Implies,   // right associative
+    Xor,       // left associative: true when an odd number of arguments is
+    Ite,       // condition, then, else; of any sort
     Equal,     // chainable, all arguments of one sort
     Distinct,  // pairwise
     LessEqual, // chainable, like the other comparisons
     Less,
     GreaterEqual,
     Greater,
+    InRe, // (str.in_re s r)
+    ToRe, // (str.to_re w), w ground
+    ReNone,
+    ReAll,
+    ReAllChar,
+    ReConcat,
+    ReUnion,
+    ReInter,
+    ReStar,
+    RePlus,
+    ReOpt,
+    ReRange, // ground arguments
+    ReLoop,  // arguments: the regex, then the numerals low and high
+    RePower, // arguments: the regex, then the numeral
+    ReComp,
+    ReDiff,
     // The string functions, each total as SMT-LIB defines it (the evaluator is their meaning).
     At,         // (str.at s i)
     Substr,     // (str.substr s i n)

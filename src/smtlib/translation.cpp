@@ -89,11 +89,30 @@ bool translate(const Query& query, uint64_t choice, Translation& t, std::string&
     std::map<char32_t, IEntry*> letters;
     for (char32_t c : query.alphabet)
         letters[c] = ctx.addTerminal(encodeLiteral(std::u32string(1, c)), c);
-    for (const std::string& name : query.stringConstants)
-        t.strings.push_back(ctx.addVariable("|" + name + "|"));
-    for (const std::string& name : query.integerConstants)
-        t.integerParts.emplace_back(ctx.addVariable("|" + name + "|+"),
-                                    ctx.addVariable("|" + name + "|-"));
+    // Only the constants that an equation or a constraint names become variables: any value
+    // suits the others, and the model gives them "" and 0.
+    std::vector<bool> stringUsed(query.stringConstants.size()),
+        integerUsed(query.integerConstants.size());
+    for (const Equation& e : query.equations)
+        for (const std::vector<Item>* side : {&e.lhs, &e.rhs})
+            for (const Item& item : *side)
+                if (!item.isLetter())
+                    stringUsed[item.constantIndex()] = true;
+    for (const LinearConstraint& c : query.constraints)
+        for (const LinearTerm& lt : c.terms)
+            (lt.unknown == LinearTerm::Unknown::StringLength ? stringUsed : integerUsed)[lt.index] =
+                true;
+    for (size_t i = 0; i < query.stringConstants.size(); ++i)
+        t.strings.push_back(stringUsed[i] ? ctx.addVariable("|" + query.stringConstants[i] + "|")
+                                          : nullptr);
+    for (size_t i = 0; i < query.integerConstants.size(); ++i) {
+        const std::string& name = query.integerConstants[i];
+        if (integerUsed[i])
+            t.integerParts.emplace_back(ctx.addVariable("|" + name + "|+"),
+                                        ctx.addVariable("|" + name + "|-"));
+        else
+            t.integerParts.emplace_back(nullptr, nullptr);
+    }
 
     auto word = [&](const std::vector<Item>& side) {
         Word w;
@@ -163,6 +182,8 @@ bool modelOf(const Translation& t, const Substitution& solution, Answer& answer,
              std::string& reason) {
     IEntry* const epsilon = t.problem.context.getEpsilon();
     auto value = [&](IEntry* var) -> const Word* {
+        if (!var)
+            return nullptr; // a constant that nothing names
         auto found = solution.find(var);
         return found == solution.end() ? nullptr : &found->second;
     };

@@ -26,8 +26,10 @@ namespace Smtlib {
 
 struct Translation {
     Options problem;
-    std::vector<IEntry*> strings;                          // per string constant of the query
-    std::vector<std::pair<IEntry*, IEntry*>> integerParts; // (P, M) per integer constant
+    // Per string constant and per integer constant (P, M) of the query; null for a constant that
+    // no equation or constraint names.
+    std::vector<IEntry*> strings;
+    std::vector<std::pair<IEntry*, IEntry*>> integerParts;
 };
 
 // How many problems the disequalities of the query split into: 2 to the number of them.

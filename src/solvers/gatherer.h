@@ -27,6 +27,13 @@ class DummyResultGatherer : public ResultGatherer {
     void timingInfo(const Timing::Keeper&) override {}
 };
 
+// Keeps the substitution and nothing else.
+class SubstitutionKeeper : public DummyResultGatherer {
+  public:
+    void setSubstitution(Substitution& s) override { substitution = s; }
+    Substitution substitution;
+};
+
 } // namespace Solvers
 } // namespace Words
 

@@ -122,7 +122,7 @@ TEST(NielsenLiaDeathTest, MemoryExhaustionBecomesOutOfMemory) {
                     kept.push_back(s);
                 s = s.preimage(square).unite(Set::fromRows(library, 1, {row({1}, 5, true)}));
             }
-        } catch (const Solvers::OutOfMemoryException&) {
+        } catch (const std::bad_alloc&) {
             std::_Exit(30);
         }
         std::_Exit(3);
@@ -159,7 +159,7 @@ TEST(NielsenLiaDeathTest, NumberMemoryExhaustionBecomesOutOfMemory) {
             std::_Exit(3);
         try {
             Set::universe(library, 1);
-        } catch (const Solvers::OutOfMemoryException&) {
+        } catch (const std::bad_alloc&) {
             std::_Exit(30);
         }
         std::_Exit(4);

@@ -1,11 +1,13 @@
 // The rewriting before the Nielsen search: block variables written as one, and commutation
-// equations replaced by powers of a known primitive root. A table of cases with traps where a
+// equations replaced by powers of a known primitive root; and blocks of several symbols that
+// are powers in the length abstraction. A table of cases with traps where a
 // careless rule would claim that a solvable system has no solution (a part that may be empty,
 // roots that are conjugate but not equal, a common root of another length), and random systems
 // of those shapes against brute force, each searched with and without the rewriting.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -135,7 +137,64 @@ TEST(NielsenRewrite, DecidesCommutationInBlocks) {
          Verdict::Unsat,
          true,
          3},
+        {"powers of a root carried through two commutations",
+         {"XYWV",
+          "ab",
+          {{"XY", "YX"}, {"Xab", "abX"}, {"YaW", "aWY"}, {"W", "VV"}},
+          {atLeast('X', 1), atLeast('Y', 1)}},
+         Verdict::Unsat,
+         true,
+         3},
+        {"a block that is a power but not one variable",
+         {"XYZ",
+          "ab",
+          {{"YXab", "abYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::GEq, 1),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::LEq, 1)}},
+         Verdict::Unsat,
+         false,
+         4},
+        {"a conjugate of odd length",
+         {"XY",
+          "ab",
+          {{"Xab", "baX"}, {"XYX", "YXX"}},
+          {sum({{'X', 1}, {'Y', -2}}, Cmp::GEq, 0), sum({{'X', 1}, {'Y', -2}}, Cmp::LEq, 0)}},
+         Verdict::Unsat,
+         false,
+         4},
+        {"a block conjugate and a length it cannot have",
+         {"XYZ",
+          "ab",
+          {{"YXaab", "baaYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::GEq, 0),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::LEq, 0)}},
+         Verdict::Unsat,
+         false,
+         4},
+        {"a square that would have odd length",
+         {"X", "ab", {{"XXab", "baXX"}}, {atLeast('X', 2)}},
+         Verdict::Unsat,
+         false,
+         5},
         // Traps.
+        {"a block conjugate of the length it can have",
+         {"XYZ",
+          "ab",
+          {{"YXaab", "baaYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::GEq, 1),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -3}}, Cmp::LEq, 1), atLeast('Z', 2)}},
+         Verdict::Sat,
+         false,
+         0},
+        {"a block that is a power of even length",
+         {"XYZ",
+          "ab",
+          {{"YXab", "abYX"}, {"XZ", "ZX"}},
+          {sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::GEq, 2),
+           sum({{'X', 1}, {'Y', 1}, {'Z', -2}}, Cmp::LEq, 2), atLeast('Z', 1)}},
+         Verdict::Sat,
+         false,
+         4},
         {"the block may be empty",
          {"FCIG", "ab", {{"FCIbG", "IbGFC"}, {"FCa", "aFC"}}, {}},
          Verdict::Sat,
@@ -205,9 +264,9 @@ unsigned seed(unsigned base) {
     return base + (shift ? static_cast<unsigned>(std::strtoul(shift, nullptr, 10)) : 0u);
 }
 
-// A system of commuting parts over X, Y, Z: P Q = Q P, the root equation P w = w P for a part
-// (often), now and then a second root equation or another equation, and length constraints that
-// often, not always, make the part non-empty.
+// A system of commuting parts over X, Y, Z: P Q = Q P, the root equation P w = w P (or a
+// conjugate P w = v P) for a part or a rotation of it (often), now and then a second root equation
+// or another equation, and length constraints that often, not always, make the part non-empty.
 Problem commutingProblem(std::mt19937& engine) {
     auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); };
     auto letters = [&](int most) {
@@ -226,7 +285,18 @@ Problem commutingProblem(std::mt19937& engine) {
     const std::string& rooted = below(2) == 0 ? first : second;
     if (below(10) < 8) {
         const std::string w = letters(4);
-        p.equations.push_back({rooted + w, w + rooted});
+        // Now and then a rotation of the part: a power that is not the part itself.
+        std::string power = rooted;
+        if (power.size() > 1 && below(10) < 3)
+            std::rotate(power.begin(), power.begin() + 1, power.end());
+        // Now and then a conjugate: w rotated on the other side, and one letter of that changed.
+        std::string v = w;
+        if (below(10) < 3) {
+            std::rotate(v.begin(), v.begin() + below(static_cast<int>(v.size())), v.end());
+            if (below(10) < 3)
+                v[static_cast<size_t>(below(static_cast<int>(v.size())))] ^= 'a' ^ 'b';
+        }
+        p.equations.push_back({power + w, v + power});
     }
     if (below(10) < 3) {
         const std::string w = letters(3);

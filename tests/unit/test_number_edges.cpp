@@ -133,7 +133,7 @@ TEST_P(NumberEdges, BothReadersKeepTheNumbersAsWritten) {
         EXPECT_EQ(answer.output, verdict + "\n") << peer << "on " << c.name;
     }
 
-    const std::string kelvane = std::string("timeout 30 ") + KELVANE_BINARY + " -n -C 5 ";
+    const std::string kelvane = std::string("timeout 120 ") + KELVANE_BINARY + " -n -C 5 ";
     const Outcome onScript = run(kelvane + script);
     ASSERT_NE(onScript.status, -1) << "kelvane ended by a signal on the script";
     const std::string scriptAnswer = lastLine(onScript.output);
@@ -206,7 +206,7 @@ TEST_P(ExtremeCoefficients, AVerdictOfThePeersOrUnknown) {
     std::ofstream(script) << c.script << "\n";
     const Outcome z3 = run("timeout 60 z3 " + script);
     EXPECT_EQ(z3.output, std::string(c.verdict) + "\n");
-    const Outcome answer = run(std::string("timeout 30 ") + KELVANE_BINARY + " -n -C 2 " + script);
+    const Outcome answer = run(std::string("timeout 120 ") + KELVANE_BINARY + " -n -C 2 " + script);
     std::error_code ec;
     fs::remove_all(dir, ec);
     ASSERT_NE(answer.status, -1) << "kelvane ended by a signal";

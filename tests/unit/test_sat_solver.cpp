@@ -325,3 +325,31 @@ TEST(SatSolverDeathTest, MemoryExhaustionLeavesAsOutOfMemoryException) {
         EXPECT_EXIT(exhaust(), ::testing::ExitedWithCode(30), "");
     }
 }
+
+// With diagnostics an iteration whose letters cannot balance is still encoded and reported as
+// any other; the letter count's line follows the report, and its verdict is the same as without.
+TEST(SatSolver, TheLetterCountReportsAfterTheIterationsOwnDiagnostics) {
+    const Problem problem = equations({{"aX", "Xb"}});
+    for (const char* method : {"SatGlucose", "SatGlucoseOld"}) {
+        SCOPED_TRACE(method);
+        Options options;
+        SatTest::build(problem, options);
+        auto solver = Solvers::makeSolver(method, 2, Solvers::Settings());
+        solver->enableDiagnosticOutput();
+        SatTest::RecordingRelay relay;
+        EXPECT_EQ(solver->Solve(options, relay), Result::NoSolutionWithinBounds);
+        EXPECT_EQ(statisticsOf(*solver).size(), 2u);
+        SatTest::RecordingGatherer gathered;
+        solver->getResults(gathered);
+        const std::string& text = gathered.diagnostics;
+        const std::string line = "letter b cannot balance within the bounds\n";
+        const size_t first = text.find(line);
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_LT(text.find("bound for X: 1\n"), first) << text;
+        EXPECT_LT(text.find("Created 2 states for MDD! \n"), first) << text;
+        EXPECT_LT(text.find("bound for X: 4\n"), text.find(line, first + 1)) << text;
+        EXPECT_TRUE(text.size() >= line.size() &&
+                    text.compare(text.size() - line.size(), line.size(), line) == 0)
+            << text;
+    }
+}

@@ -515,11 +515,26 @@ const PlantedCase letters[] = {
 };
 
 const ScriptCase refusals[] = {
-    {"regular membership",
-     "(declare-fun x () String)\n(assert (str.in_re x (re.* (str.to_re \"a\"))))\n(check-sat)",
-     "(error \"2:9: str.in_re is outside the supported fragment\")\nunknown\n", 20},
+    {"regular membership in the regex of an unknown word",
+     "(declare-fun x () String)\n(assert (str.in_re x (re.* (str.to_re x))))\n(check-sat)",
+     "(error \"2:28: str.to_re of a string that is not constant is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
+    {"a range between unknown words",
+     "(declare-fun x () String)\n(assert (str.in_re \"b\" (re.range x \"c\")))\n(check-sat)",
+     "(error \"2:24: re.range of a string that is not constant is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
+    {"regex equality", "(assert (= re.all (re.* re.allchar)))\n(check-sat)",
+     "(error \"1:9: = between regular languages is outside the supported fragment\")\nunknown\n",
+     20},
+    {"a RegLan constant no equality defines",
+     "(declare-const r RegLan)\n(declare-fun x () String)\n(assert (str.in_re x r))\n(check-sat)",
+     "(error \"3:22: the RegLan constant r where no equality defines it is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
     {"regular expression alone", "(declare-fun x () String)\n(assert (= x (re.* x)))\n(check-sat)",
-     "(error \"2:14: re.* is outside the supported fragment\")\nunknown\n", 20},
+     "(error \"2:14: re.* expects RegLan as argument 1, not String\")\nunknown\n", 20},
     {"str.replace_all",
      "(declare-fun x () String)\n(assert (= (str.replace_all x \"a\" \"b\") x))\n(check-sat)",
      "(error \"2:12: str.replace_all is outside the supported fragment\")\nunknown\n", 20},
@@ -551,14 +566,14 @@ const ScriptCase refusals[] = {
      "(error \"2:14: the decimal 1.5 is outside the supported fragment\")\nunknown\n", 20},
     {"a refusal lasts until its level is popped", R"smt((declare-fun x () String)
 (push 1)
-(assert (str.in_re x re.allchar))
+(assert (str.in_re x (str.to_re x)))
 (check-sat)
 (get-info :reason-unknown)
 (pop 1)
 (check-sat))smt",
-     R"out((error "3:9: str.in_re is outside the supported fragment")
+     R"out((error "3:22: str.to_re of a string that is not constant is outside the supported fragment")
 unknown
-(:reason-unknown "3:9: str.in_re is outside the supported fragment")
+(:reason-unknown "3:22: str.to_re of a string that is not constant is outside the supported fragment")
 sat
 )out",
      0},

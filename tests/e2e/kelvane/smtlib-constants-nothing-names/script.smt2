@@ -1,0 +1,12 @@
+; Constants that no assertion names take "" and 0 without becoming variables of the methods.
+(declare-const x String)
+(declare-const unused String)
+(declare-const n Int)
+(declare-const m Int)
+(declare-const spare Int)
+(assert (= (str.++ x "ab") (str.++ "a" x "b")))
+(assert (= (str.len x) n))
+(assert (> n 2))
+(check-sat)
+(get-model)
+(get-value (unused spare (+ m 1)))

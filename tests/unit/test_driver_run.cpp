@@ -1,0 +1,134 @@
+// A few whole runs of kelvane made in-process through the driver's run: the statuses come back
+// to the caller instead of ending the process, with the output the program prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/flow.h"
+#include "stream_capture.h"
+
+using namespace Words;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<const char*> args; // FILE stands for the written input
+    const char* input;             // written to FILE; null: no file
+    const char* extension;
+    Host::ExitStatus status;
+    const char* stdoutEnd; // the end of standard output
+    const char* stderrText;
+};
+
+const char* const solvable = "Variables {XY}\nTerminals {ab}\nEquation: XaY = YaX\n"
+                             "LinConstraint: [>= +1|X|, +1]\n";
+const char* const unsolvable = "Variables {X}\nTerminals {ab}\nEquation: aX = Xb\n";
+
+const Case cases[] = {
+    {"no file",
+     {},
+     nullptr,
+     "",
+     Host::ExitStatus::UsageError,
+     "",
+     "Configuration file not specified\n"},
+    {"help", {"-h"}, nullptr, "", Host::ExitStatus::UsageError, "default 50; read by Auto)\n", ""},
+    {"bad setting",
+     {"--nielsen-share", "0", "FILE"},
+     solvable,
+     ".eq",
+     Host::ExitStatus::UsageError,
+     "",
+     "the argument ('0') for option '--nielsen-share' is invalid"},
+    {"sat solution",
+     {"-n", "FILE"},
+     "%sSatGlucose(3)\n",
+     ".eq",
+     Host::ExitStatus::SolutionFound,
+     "Found a solution\n",
+     ""},
+    {"auto no solution",
+     {"-n", "FILE"},
+     "%uAuto(0)\n",
+     ".eq",
+     Host::ExitStatus::NoSolution,
+     "Equation has no solution\n",
+     ""},
+    {"simplifiers decide",
+     {"-n", "--simplify", "FILE"},
+     "%uSatGlucose(1)\n",
+     ".eq",
+     Host::ExitStatus::NoSolution,
+     "Equation has no solution\n",
+     ""},
+    {"bounds",
+     {"-n", "FILE"},
+     "%uSatGlucose(2)\n",
+     ".eq",
+     Host::ExitStatus::NoSolutionWithinBounds,
+     "Equation has no solution due to set bounds\n",
+     ""},
+    {"no solver clause", {"-n", "FILE"}, "%s", ".eq", Host::ExitStatus::ProblemUnusable, "", ""},
+    {"override",
+     {"-n", "--solver", "Reachability(2)", "FILE"},
+     "%sSatGlucose(1)\n",
+     ".eq",
+     Host::ExitStatus::SolutionFound,
+     "Found a solution\n",
+     ""},
+    {"script",
+     {"FILE"},
+     "(declare-const x String)(assert (= (str.++ x \"a\") \"ba\"))(check-sat)",
+     ".smt2",
+     Host::ExitStatus::SolutionFound,
+     "sat\n",
+     ""},
+};
+
+std::string expand(const char* input) {
+    std::string text = input;
+    for (auto [mark, part] : {std::pair{"%s", solvable}, std::pair{"%u", unsolvable}}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos)
+            text.replace(at, 2, part);
+    }
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(DriverRun, ReturnsTheStatusOfEachKindOfEnd) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = testing::TempDir() + "driver_run" + c.extension;
+        if (c.input)
+            std::ofstream(file) << expand(c.input);
+        std::vector<const char*> argv{"kelvane"};
+        for (const char* arg : c.args)
+            argv.push_back(std::string(arg) == "FILE" ? file.c_str() : arg);
+        Host::ExitStatus status;
+        std::string out;
+        std::string err;
+        {
+            StreamCapture capturedOut(std::cout);
+            StreamCapture capturedErr(std::cerr);
+            status = Driver::run(static_cast<int>(argv.size()), argv.data());
+            out = capturedOut.text();
+            err = capturedErr.text();
+        }
+        std::remove(file.c_str());
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(endsWith(out, c.stdoutEnd)) << out;
+        EXPECT_EQ(err, c.stderrText);
+    }
+}
+
+} // namespace
