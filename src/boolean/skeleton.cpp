@@ -164,6 +164,8 @@ Lit Skeleton::literal(TermId t) {
     default:
         break;
     }
+    if (term.op == Op::InRe)
+        throw Smtlib::ScriptError::outside(term.where, "a membership inside Boolean structure");
     throw Smtlib::ScriptError::outside(term.where, "this Boolean term");
 }
 

@@ -172,10 +172,10 @@ Contribution Converter::run() {
 void Converter::atom(TermId t, bool positive) {
     const Term& term = store[t];
     const TermId* args = store.args(t);
-    // An equality of two memberships of one string is one membership; other Boolean
+    // An equality of two memberships of one string is a membership again; other Boolean
     // equalities are Boolean structure.
-    bool memberships = term.op == Op::Equal && term.count == 2 &&
-                       store[args[0]].op == Op::InRe && store[args[1]].op == Op::InRe;
+    bool memberships = term.op == Op::Equal && term.count == 2 && store[args[0]].op == Op::InRe &&
+                       store[args[1]].op == Op::InRe;
     if (term.op == Op::InRe || memberships) {
         membership(t, positive);
         return;

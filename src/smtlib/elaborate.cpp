@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "smtlib/evaluate.h"
 #include "smtlib/literals.h"
 
 namespace Words {
@@ -482,6 +483,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         allOf(Sort::Int);
         if (!store[args[1]].ground)
             throw ScriptError::outside(where, fname + " by a term that is not constant");
+        if (Evaluator(store, Model()).integer(args[1]) == 0)
+            throw ScriptError::outside(where, "division by zero");
         return store.apply(op, Sort::Int, where, args, count);
     case Op::Abs:
         exactly(1);
@@ -504,6 +507,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
                                          "the condition of ite is Bool, not " +
                                              std::string(sortName(store[args[0]].sort)));
         Sort sort = store[args[1]].sort;
+        if (sort == Sort::RegLan)
+            throw ScriptError::outside(where, "ite between regular languages");
         if (store[args[2]].sort != sort)
             throw ScriptError::malformed(where, std::string("the branches of ite are ") +
                                                     sortName(sort) + " and " +

@@ -125,7 +125,9 @@ class Interpreter {
                          std::size_t sort);
     void define(const SExpr& c, std::size_t name, std::size_t sort, std::size_t term);
     void declareNamed(const std::vector<NamedTerm>& named);
-    Assertion assertion(const SExpr& c, std::size_t node, bool names);
+    Assertion assertion(const SExpr& c, std::size_t node, bool names,
+                        const std::vector<BoundName>& bound = {});
+    TermId declareHidden(const std::string& name, Sort sort, Position where);
     bool defineRegLan(const SExpr& c, std::size_t node);
     void popLevels(std::size_t n);
     using Assertions = std::vector<const Assertion*>;
@@ -624,19 +626,60 @@ bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
 void Interpreter::assertTerm(const SExpr& c) {
     expectArguments(c, 1, 1);
     forgetAnswer();
-    if (defineRegLan(c, argument(c, 0))) {
+    // An assertion (exists ((v S) ...) body) holds exactly when body holds for some values: the
+    // variables become constants of their own, under names no symbol can have (they hold a bar),
+    // which get-model leaves out.
+    std::size_t node = argument(c, 0);
+    if (defineRegLan(c, node)) {
         success();
         return;
     }
-    Assertion a = assertion(c, argument(c, 0), true);
+    std::vector<BoundName> bound;
+    while (isList(c, node) && isWord(c, firstChild(node), "exists") && childCount(c, node) == 3 &&
+           isList(c, child(c, node, 1))) {
+        std::size_t variables = child(c, node, 1);
+        for (std::size_t v = firstChild(variables); v < c[variables].end; v = nextSibling(c, v)) {
+            if (!isList(c, v) || childCount(c, v) != 2 || !isSymbol(c, firstChild(v)))
+                throw ScriptError::malformed(c[v].where, "a quantified variable is (name sort)");
+            Sort sort = readSort(c, nextSibling(c, firstChild(v)), true);
+            std::string variable = name(c, firstChild(v));
+            bound.emplace_back(variable, declareHidden("|exists " + variable + " " +
+                                                           std::to_string(symbols.names().size()),
+                                                       sort, c[v].where));
+        }
+        node = child(c, node, 2);
+    }
+    Assertion a = assertion(c, node, true, bound);
     levels.back().assertions.push_back(std::move(a));
     success();
 }
 
+TermId Interpreter::declareHidden(const std::string& n, Sort sort, Position where) {
+    if (sort == Sort::Bool) {
+        TermId t = store.add(Op::BoolConstant, sort, false, where,
+                             static_cast<std::uint32_t>(symbols.booleanConstants().size()));
+        symbols.declare(n, {Declaration::Kind::BooleanConstant, t, where, "", {}});
+        return t;
+    }
+    bool isString = sort == Sort::String;
+    std::size_t index =
+        isString ? symbols.stringConstants().size() : symbols.integerConstants().size();
+    TermId t = store.add(isString ? Op::StringConstant : Op::IntegerConstant, sort, false, where,
+                         static_cast<std::uint32_t>(index));
+    symbols.declare(
+        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant,
+            t,
+            where,
+            "",
+            {}});
+    return t;
+}
+
 // The Bool term at node as an assertion; its names are declared when names is set.
-Assertion Interpreter::assertion(const SExpr& c, std::size_t node, bool names) {
+Assertion Interpreter::assertion(const SExpr& c, std::size_t node, bool names,
+                                 const std::vector<BoundName>& bound) {
     std::vector<NamedTerm> named;
-    TermId t = elaborate(c, node, store, symbols, named);
+    TermId t = elaborate(c, node, store, symbols, named, bound);
     if (store[t].sort != Sort::Bool)
         throw ScriptError::malformed(c[node].where, std::string("an assertion is Bool, not ") +
                                                         sortName(store[t].sort));
@@ -905,6 +948,8 @@ void Interpreter::getModel(const SExpr& c) {
     requireModel(c);
     std::string text = "(";
     for (const std::string& n : symbols.names()) {
+        if (n.find('|') != std::string::npos)
+            continue; // the variable of an existential assertion
         const Declaration* d = symbols.find(n);
         if (d->kind == Declaration::Kind::StringConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () String " +

@@ -7,7 +7,7 @@ letters, each script run through kelvane, z3 and cvc5.
   kelvane's);
 - every unsat of kelvane is checked by brute force over short words (a model found refutes it)
   and must agree with both peers when they decide;
-- a sat of kelvane where both peers say unsat is reported for a look.
+- an unknown is counted, with what the peers say.
 
 Usage: differential.py KELVANE [COUNT] [SEED]; COUNT defaults to $KELVANE_BOOLEAN_SCRIPTS or 150.
 Prints a summary line; exits 1 on any fault, and writes each faulty script to the current
@@ -198,15 +198,16 @@ def one(kelvane, seed):
     text = script_text(assertions)
     ours = run([kelvane], text)
     v = verdict(ours)
-    peers = [verdict(run(["z3"], script_text(assertions, False))),
-             verdict(run(["cvc5", "--lang", "smt2"], script_text(assertions, False)))]
     fault = None
+    peers = []
     if v == "sat":
+        # A model that passes this evaluator proves the sat; the peers add nothing.
         if not all(holds(a, parse_model(ours)) for a in assertions):
             fault = "model fails"
-        elif peers == ["unsat", "unsat"]:
-            fault = "sat where both peers say unsat"
-    elif v == "unsat":
+        return seed, v, peers, fault, text
+    peers = [verdict(run(["z3"], script_text(assertions, False))),
+             verdict(run(["cvc5", "--lang", "smt2"], script_text(assertions, False)))]
+    if v == "unsat":
         m = brute_force(assertions)
         if m is not None:
             fault = "unsat, but %r is a model" % m
@@ -222,8 +223,12 @@ def main():
     tally = {"sat": 0, "unsat": 0, "unknown": 0}
     faults = 0
     with ThreadPoolExecutor(max_workers=int(os.environ.get("KELVANE_BOOLEAN_JOBS", "4"))) as pool:
+        done = 0
         for seed, v, peers, fault, text in pool.map(lambda s: one(kelvane, s), range(first, first + count)):
             tally[v] += 1
+            done += 1
+            if done % 1000 == 0:
+                print("%d scripts so far: %s, %d faults" % (done, tally, faults), flush=True)
             if fault:
                 faults += 1
                 name = "boolean-fault-%d.smt2" % seed

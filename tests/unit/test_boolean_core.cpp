@@ -98,6 +98,14 @@ const VerdictCase cases[] = {
      "(push 1)(assert (not (= x y)))(assert (not (= x \"a\")))(check-sat)(pop 1)"
      "(push 1)(assert (not (= x y)))(check-sat)(pop 1)(check-sat)",
      "unsat\nsat\nsat\n"},
+    {"existential assertions, at the top and inside a level",
+     "(declare-fun x () String)(assert (exists ((i Int) (y String)) (and (= x (str.++ y y)) "
+     "(= (str.len x) (* 2 i)) (> i 1))))(check-sat)(push 1)(assert (exists ((i Int)) "
+     "(= (str.len x) (+ 1 (* 2 i)))))(check-sat)(pop 1)(check-sat)",
+     "sat\nunsat\nsat\n"},
+    {"division by zero is refused",
+     "(declare-fun n () Int)(assert (= (div n (- 1 1)) 1))(check-sat)",
+     "(error \"1:34: division by zero is outside the supported fragment\")\nunknown\n"},
     {"named assertions and distinct Booleans",
      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun r () Bool)"
      "(assert (! (distinct p q) :named a1))(assert (! (distinct q r) :named a2))"

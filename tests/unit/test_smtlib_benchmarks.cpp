@@ -1,5 +1,5 @@
-// Every script of the shared benchmark sets reads into queries without an error, but for the one
-// with a quantifier, which is refused. Skipped when the sets are not there.
+// Every script of the shared benchmark sets reads into queries without an error (the one with an
+// asserted exists too). Skipped when the sets are not there.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 struct Tally {
     int files = 0;
-    int refused = 0;
 };
 
 void readSet(const fs::path& folder, Tally& tally) {
@@ -31,12 +30,6 @@ void readSet(const fs::path& folder, Tally& tally) {
             script, [](const SmtlibFakes::Query&) { return SmtlibFakes::Answer(); });
         ++tally.files;
         std::string name = entry.path().filename().string();
-        if (script.find("exists") != std::string::npos) {
-            ++tally.refused;
-            EXPECT_NE(run.out.find("is outside the supported fragment"), std::string::npos) << name;
-            EXPECT_TRUE(run.queries.empty()) << name;
-            continue;
-        }
         // The only error allowed is that of a get-model after the stand-in solver's unknown.
         std::istringstream lines(run.out);
         std::string line, kept;
@@ -60,7 +53,6 @@ TEST(SmtlibBenchmarks, EveryShippedScriptReadsIntoAQuery) {
     readSet(sets / "kepler22", tally);
     readSet(sets / "trau-light", tally);
     EXPECT_EQ(tally.files, 687);
-    EXPECT_EQ(tally.refused, 1);
 }
 
 } // namespace

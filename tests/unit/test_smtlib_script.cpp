@@ -543,8 +543,11 @@ const ScriptCase refusals[] = {
     {"str.to_int", "(declare-fun x () String)\n(assert (= (str.to_int x) 3))\n(check-sat)",
      "(error \"2:12: str.to_int is outside the supported fragment\")\nunknown\n", 20},
     {"a quantifier",
-     "(declare-fun x () String)\n(assert (exists ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
-     "(error \"2:9: the quantifier exists is outside the supported fragment\")\nunknown\n", 20},
+     "(declare-fun x () String)\n(assert (forall ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
+     "(error \"2:9: the quantifier forall is outside the supported fragment\")\nunknown\n", 20},
+    {"an existential quantifier below a connective",
+     "(declare-fun x () String)\n(assert (not (exists ((i Int)) (= (str.len x) i))))\n(check-sat)",
+     "(error \"2:14: the quantifier exists is outside the supported fragment\")\nunknown\n", 20},
     {"a product of two unknowns",
      "(declare-fun x () String)\n(assert (= (* (str.len x) (str.len x)) 4))\n(check-sat)",
      "(error \"2:12: the product of two non-constant terms is outside the supported "
