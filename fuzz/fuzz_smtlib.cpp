@@ -4,7 +4,8 @@
 // - the model check agrees with the query: the stand-in answers sat with a model, a short one
 //   found by brute force or else all empty, and a check-sat that asked one query must answer sat
 //   exactly when that model satisfies the query by the query's own check (or unknown, when a
-//   relaxed string function lets the query admit a model the script refuses; with Boolean
+//   relaxed string function lets the query admit a model the script refuses, or the query's
+//   check leaves out its memberships; with Boolean
 //   structure a check-sat may ask several, and then any answer can be right: the stand-in never
 //   says unsat, so none may be unsat);
 // - the responses read back as SMT-LIB tokens with balanced parentheses, and the status is one
@@ -67,6 +68,7 @@ void checkWellFormed(const Query& q, const std::string& script) {
 struct Expectation {
     std::size_t at;
     std::string response;
+    bool partial; // the query's own check leaves part of it out (its memberships)
 };
 
 void checkResponsesRead(const std::string& out, const std::string& script) {
@@ -110,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             a.integers.assign(q.integerConstants.size(), 0);
         }
         bool holds = satisfies(q, a.strings, a.integers);
-        expected.push_back({static_cast<std::size_t>(out.tellp()), holds ? "sat\n" : "unknown\n"});
+        expected.push_back({static_cast<std::size_t>(out.tellp()), holds ? "sat\n" : "unknown\n",
+                            !q.memberships.empty()});
         return a;
     };
     Words::Host::ExitStatus status = runScript(in, out, err, solve);
@@ -128,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         // A relaxed string function may admit a model the script's own check then refuses.
-        bool refusedModel = e.response == "sat\n" && relaxed &&
+        bool refusedModel = e.response == "sat\n" && (relaxed || e.partial) &&
                             responses.compare(e.at, 8, "unknown\n") == 0;
         if (!refusedModel && responses.compare(e.at, e.response.size(), e.response) != 0)
             fault("the model check and the query disagree: expected " + e.response + "at " +
