@@ -3,7 +3,8 @@
 edges, against z3. Each script is a small word problem (a few string constants, word equations,
 length constraints); its numerals are then pushed to values near +-2^31, 2^32, 2^62, 2^63, 2^64,
 as coefficients, bounds and differences. kelvane (default strategy, -C LIMIT) must end without a
-signal and never contradict z3: sat where z3 says unsat or the other way round. Faults are kept
+signal, within its limit (30 s of wall time at the most), and never contradict z3: sat where
+z3 says unsat or the other way round. Faults are kept
 in --out for the fuzz target's regression folder.
 
     python3 bench/integer_edges.py --kelvane build/kelvane [--count 10000] [--seed 1] [-j 6]
@@ -104,9 +105,15 @@ def run_one(kelvane, limit, text):
         f.write(text)
         path = f.name
     try:
-        k = subprocess.run(
-            [kelvane, "-n", "-C", str(limit), path], capture_output=True, text=True, timeout=limit + 30
-        )
+        try:
+            k = subprocess.run(
+                [kelvane, "-n", "-C", str(limit), path],
+                capture_output=True,
+                text=True,
+                timeout=limit + 30,
+            )
+        except subprocess.TimeoutExpired:
+            return "hang", "none", "not run"
         try:
             z = subprocess.run(["z3", "-T:10", path], capture_output=True, text=True, timeout=30)
             z3 = verdict(z.stdout)
@@ -139,11 +146,12 @@ def main():
     faults = 0
     for i, (status, ours, z3) in enumerate(results):
         tally[(ours, z3)] = tally.get((ours, z3), 0) + 1
-        signal = status < 0
+        hang = status == "hang"
+        signal = not hang and status < 0
         contradiction = {ours, z3} == {"sat", "unsat"}
-        if signal or contradiction:
+        if hang or signal or contradiction:
             faults += 1
-            kind = "signal" if signal else "contradiction"
+            kind = "hang" if hang else "signal" if signal else "contradiction"
             with open(os.path.join(args.out, f"{kind}-{i}.smt2"), "w") as f:
                 f.write(scripts[i])
             print(f"{kind}: script {i} (kelvane {ours} status {status}, z3 {z3})")

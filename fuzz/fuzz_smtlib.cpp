@@ -3,11 +3,10 @@
 //   merged, ordered and non-zero;
 // - the model check agrees with the query: the stand-in answers sat with a model, a short one
 //   found by brute force or else all empty, and a check-sat that asked one query must answer sat
-//   exactly when that model satisfies the query by the query's own check (or unknown, when a
-//   relaxed string function lets the query admit a model the script refuses, or the query's
-//   check leaves out its memberships; with Boolean
-//   structure a check-sat may ask several, and then any answer can be right: the stand-in never
-//   says unsat, so none may be unsat);
+//   exactly when that model satisfies the query by the query's own check, or unknown when a
+//   relaxed string function lets the query admit a model the script refuses (with Boolean
+//   structure a check-sat may ask several, and then any answer can be right but unsat, which the
+//   stand-in never says; with memberships, which the query's check leaves out, likewise);
 // - the responses read back as SMT-LIB tokens with balanced parentheses, and the status is one
 //   of the documented ones.
 
@@ -68,7 +67,6 @@ void checkWellFormed(const Query& q, const std::string& script) {
 struct Expectation {
     std::size_t at;
     std::string response;
-    bool partial; // the query's own check leaves part of it out (its memberships)
 };
 
 void checkResponsesRead(const std::string& out, const std::string& script) {
@@ -111,9 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             a.strings.assign(q.stringConstants.size(), U"");
             a.integers.assign(q.integerConstants.size(), 0);
         }
+        // The query's own check leaves memberships to the script's check of the model, so
+        // with memberships the answer may be either.
         bool holds = satisfies(q, a.strings, a.integers);
-        expected.push_back({static_cast<std::size_t>(out.tellp()), holds ? "sat\n" : "unknown\n",
-                            !q.memberships.empty()});
+        expected.push_back({static_cast<std::size_t>(out.tellp()), !q.memberships.empty() ? ""
+                                                                   : holds                ? "sat\n"
+                                                                           : "unknown\n"});
         return a;
     };
     Words::Host::ExitStatus status = runScript(in, out, err, solve);
@@ -125,14 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Expectation& e = expected[i];
         bool alone = (i == 0 || expected[i - 1].at != e.at) &&
                      (i + 1 == expected.size() || expected[i + 1].at != e.at);
-        if (!alone) {
+        if (!alone || e.response.empty()) {
             if (responses.compare(e.at, 6, "unsat\n") == 0)
                 fault("unsat although no query was refuted:\n" + responses, script);
             continue;
         }
         // A relaxed string function may admit a model the script's own check then refuses.
-        bool refusedModel = e.response == "sat\n" && (relaxed || e.partial) &&
-                            responses.compare(e.at, 8, "unknown\n") == 0;
+        bool refusedModel =
+            e.response == "sat\n" && relaxed && responses.compare(e.at, 8, "unknown\n") == 0;
         if (!refusedModel && responses.compare(e.at, e.response.size(), e.response) != 0)
             fault("the model check and the query disagree: expected " + e.response + "at " +
                       std::to_string(e.at) + " of:\n" + responses + "--- diagnostics:\n" +

@@ -5,11 +5,14 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
+#include "host/linux.h"
 #include "lia/set.h"
 #include "nielsen/adapter.h"
 #include "nielsen/search.h"
@@ -89,6 +92,16 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     const double nielsenWeight = static_cast<double>(100 - settings.nielsenShare);
     const double satWeight = static_cast<double>(settings.nielsenShare);
     unsigned long satIteration = 0;
+    // Each method's peak: the process's peak resident memory at the end of a turn of that method
+    // in which the peak rose.
+    uint64_t nielsenPeak = 0;
+    uint64_t satPeak = 0;
+    auto peakAfterTurn = [](uint64_t before, uint64_t& peak) {
+        const uint64_t now = Host::peakResidentBytes();
+        if (now > before || peak == 0)
+            peak = std::max(peak, now);
+        return " (peak " + std::to_string(peak >> 20) + " MiB)";
+    };
     Solvers::QuietRelay quiet;
     auto report = [&](const std::string& line) {
         if (diagnostics)
@@ -101,6 +114,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         if (nielsenActive &&
             (!satActive || nielsenSeconds * nielsenWeight <= satSeconds * satWeight)) {
             const double start = cpuSeconds();
+            const uint64_t peakBefore = Host::peakResidentBytes();
             Nielsen::Outcome outcome;
             try {
                 outcome = search.run(nielsenBudget);
@@ -110,7 +124,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
                 outcome = Nielsen::Outcome::Unknown;
             }
             nielsenSeconds += cpuSeconds() - start;
-            report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems");
+            report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems" +
+                   peakAfterTurn(peakBefore, nielsenPeak));
             nielsenBudget = grown(nielsenBudget, settings.nielsenGrowth);
             switch (outcome) {
             case Nielsen::Outcome::Sat: {
@@ -140,11 +155,23 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
 
         ++satIteration;
         const double start = cpuSeconds();
+        const uint64_t peakBefore = Host::peakResidentBytes();
         Sat::Solver<true> sat(satIteration, settings, satIteration);
         const Result result = sat.Solve(problem, quiet);
         satSeconds += cpuSeconds() - start;
+        const auto& iterations = sat.iterationStatistics();
+        if (!iterations.empty() && iterations.back().overBudget) {
+            // The iterations after it are larger still: the rest of the time is the Nielsen
+            // method's.
+            report("SAT iteration " + std::to_string(satIteration) +
+                   " skipped: its encoding would take " +
+                   std::to_string(static_cast<uint64_t>(iterations.back().estimatedBytes) >> 20) +
+                   " MiB, past the budget");
+            satActive = false;
+            continue;
+        }
         report("SAT iteration " + std::to_string(satIteration) + " with " +
-               Sat::nameOf(settings.satLibrary));
+               Sat::nameOf(settings.satLibrary) + peakAfterTurn(peakBefore, satPeak));
         if (result == Result::HasSolution) {
             Solvers::SubstitutionKeeper keeper;
             sat.getResults(keeper);

@@ -58,7 +58,7 @@ LinearConstraint negation(const LinearConstraint& c) {
             throw tooLarge();
         t.coefficient = -t.coefficient;
     }
-    n.bound = -c.bound - 1;
+    n.bound = -(c.bound + 1); // exact for every bound below the maximum, the least one included
     return n;
 }
 

@@ -74,5 +74,12 @@ void cpu_limit_reached_in_script(int signal) {
     cpu_limit_reached(signal);
 }
 
+uint64_t peakResidentBytes() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024; // Linux counts kilobytes
+}
+
 } // namespace Host
 } // namespace Words

@@ -1,8 +1,9 @@
 #ifndef WORDS_HOST_LINUX_H
 #define WORDS_HOST_LINUX_H
 
-// CPU-time and address-space limits of this process.
+// CPU-time and address-space limits of this process, and its peak memory.
 
+#include <cstdint>
 #include <ostream>
 
 namespace Words {
@@ -20,6 +21,9 @@ bool setCPULimit(unsigned long seconds, std::ostream& os,
 // Caps the address space of this process; an allocation beyond it fails where it is made.
 // Refuses when the hard limit is already finite or the byte count does not fit the limit type.
 bool setVMLimit(unsigned long megabytes, std::ostream& os);
+
+// The most resident memory this process has held so far, in bytes.
+uint64_t peakResidentBytes();
 
 // The SIGXCPU handlers installed by setCPULimit.
 void cpu_limit_reached(int signal);

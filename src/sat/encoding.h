@@ -60,6 +60,19 @@ class ColumnMap {
     std::vector<int> cells;
 };
 
+// What an iteration's encoding will hold, counted before it is built; bytes() is what the SAT
+// library and the encoding's own tables take for it.
+struct EncodingSize {
+    double variables = 0;
+    double clauses = 0; // added
+    double literals = 0;
+    double droppedClauses = 0; // of them, satisfied by fixed literals, so never stored
+    double droppedLiterals = 0;
+    double otherBytes = 0;     // the encoding's own tables
+    double transientBytes = 0; // the most the encoding holds for a while
+    double bytes(Library library) const;
+};
+
 // What one iteration cost, for measurements.
 struct IterationStatistics {
     int bound;     // the length bound before sharpening
@@ -71,6 +84,9 @@ struct IterationStatistics {
     long lengthVectors = 0;          // checked by the length-first search
     bool lengthFirstDecided = false; // the length-first search answered
     bool byLengths = false;          // the length-first search found the model
+    double estimatedBytes = 0;       // the encoding's size by its estimate
+    double estimatedClauses = 0;     // the clauses by the estimate
+    bool overBudget = false;         // skipped: the estimate passed the memory budget
 };
 
 // x is the conjunction (reify_and) or the disjunction (reify_or) of list; clause is scratch space
@@ -146,6 +162,13 @@ class Encoding {
     void oldEncoding(SatSolver& solver, int L, int R, const std::vector<int>& table,
                      const ColumnMap& left, const ColumnMap& right, StreamWrapper& out) const;
 
+    // Memory budget (budget.cpp)
+    // The size of the iteration's encoding with the bounds in iteration.maxPadding.
+    template <bool B> EncodingSize estimateIteration() const;
+    double columnsOf(const Side& side) const;   // automaton columns of a side
+    double terminalsOf(const Side& side) const; // of them, the fixed ones
+    void estimateDiagram(const std::vector<int64_t>& coefficients, EncodingSize& size) const;
+
     // Iterations (iteration.cpp)
     // Starts an iteration: empty tables, bound positions for every variable, the two constants.
     void beginIteration(SatSolver& solver, int bound);
@@ -160,13 +183,14 @@ class Encoding {
                               Solvers::Timing::Keeper& timings, std::ostream* diagnostics);
 
     // Per solve
-    Library library = defaultLibrary;      // every iteration's SAT solver runs it
-    SearchTurns turns;                     // when the length-first search takes part
-    int sigmaSize = 0;                     // distinct terminals; the padding index
-    std::vector<IEntry*> index2Terminal;   // index to terminal
-    std::vector<IEntry*> index2Varible;    // index to variable
-    std::vector<Side> input_equations_lhs; // trimmed right word of each equation
-    std::vector<Side> input_equations_rhs; // trimmed left word of each equation
+    Library library = defaultLibrary;                  // every iteration's SAT solver runs it
+    SearchTurns turns;                                 // when the length-first search takes part
+    uint64_t memoryBudgetMiB = defaultMemoryBudgetMiB; // of every iteration's encoding; 0: none
+    int sigmaSize = 0;                                 // distinct terminals; the padding index
+    std::vector<IEntry*> index2Terminal;               // index to terminal
+    std::vector<IEntry*> index2Varible;                // index to variable
+    std::vector<Side> input_equations_lhs;             // trimmed right word of each equation
+    std::vector<Side> input_equations_rhs;             // trimmed left word of each equation
     // Constraint numbers keep the 64 bits of the constraint: narrowed, a large coefficient or
     // bound would wrap and let the diagram accept lengths the constraint forbids.
     // Coefficient per variable index; variables numbered after the constraint have none (0).

@@ -9,7 +9,9 @@
 // without an accepting path does (with diagnostics, only after the iteration was encoded,
 // searched and reported as without the check). A search that runs long takes turns with the
 // length-first search (length_first.cpp), which is exact for the same bounds; whichever answers
-// first ends the iteration, so a short search keeps the model it finds alone.
+// first ends the iteration, so a short search keeps the model it finds alone. An iteration past
+// bound 1 whose encoding would pass the memory budget by its estimate (budget.cpp) is not built
+// and decides nothing.
 
 #include <chrono>
 #include <limits>
@@ -136,6 +138,19 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
 
     for (size_t k = 0; k < input_equations_lhs.size(); ++k)
         sharpenBounds(input_equations_lhs[k], input_equations_rhs[k], out);
+
+    const EncodingSize estimate = estimateIteration<B>();
+    stats.estimatedBytes = estimate.bytes(library);
+    stats.estimatedClauses = estimate.clauses;
+    // Bound 1 always runs: there is no smaller encoding, and the estimate is high where
+    // terminals fix many literals.
+    if (memoryBudgetMiB != 0 && bound > 1 &&
+        stats.estimatedBytes > static_cast<double>(memoryBudgetMiB) * 1048576.0) {
+        out << "the encoding would take " << static_cast<long>(stats.estimatedBytes / 1048576.0)
+            << " MiB, past the budget of " << memoryBudgetMiB << " MiB" << '\n';
+        stats.overBudget = true;
+        return record(Result::Undecided);
+    }
 
     const auto encodingStart = std::chrono::steady_clock::now();
     {

@@ -6,6 +6,7 @@
 #include "sat/solver.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     Encoding encoding;
     encoding.library = libraryInUse(library, diagnosticsEnabled);
     encoding.turns = turns;
+    encoding.memoryBudgetMiB = memoryBudgetMiB;
     std::vector<Side> lefts;
     std::vector<Side> rights;
     IEntry* const epsilon = options.context.getEpsilon();
@@ -105,6 +107,14 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
         statistics.push_back(encoding.iterationStatistics.back());
         if (result == Result::HasSolution)
             break;
+        if (statistics.back().overBudget) {
+            // The iterations after it are larger still.
+            relay.pushMessage(
+                "SAT iteration " + std::to_string(i) + " skipped: its encoding would take " +
+                std::to_string(static_cast<long>(statistics.back().estimatedBytes / 1048576.0)) +
+                " MiB, past the budget of " + std::to_string(memoryBudgetMiB) + " MiB");
+            break;
+        }
     }
     return result;
 }

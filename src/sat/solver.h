@@ -20,11 +20,13 @@ namespace Sat {
 // Every solve builds its encoding state afresh, so solves never see each other. A strategy that
 // runs the iterations one at a time starts at a later one. The settings choose the SAT library
 // (with diagnostics enabled MiniSat runs whatever was chosen, Sat::libraryInUse) and how each
-// iteration's search shares its work with the length-first search.
+// iteration's search shares its work with the length-first search; an iteration whose encoding
+// would pass the memory budget ends the solve undecided.
 template <bool B> class Solver : public Solvers::Solver {
   public:
     Solver(unsigned long bound, const Solvers::Settings& settings, unsigned long first = 1)
-        : library(settings.satLibrary), turns(settings.satTurns), bound(bound), first(first) {}
+        : library(settings.satLibrary), turns(settings.satTurns),
+          memoryBudgetMiB(settings.satMemory), bound(bound), first(first) {}
 
     // Solving
     Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
@@ -45,8 +47,9 @@ template <bool B> class Solver : public Solvers::Solver {
     std::vector<IterationStatistics> statistics; // of the last solve
     Library library;
     SearchTurns turns;
-    unsigned long bound; // iterations; 0: the equations' symbol count
-    unsigned long first; // the first iteration run
+    uint64_t memoryBudgetMiB; // of an iteration's encoding; 0: none
+    unsigned long bound;      // iterations; 0: the equations' symbol count
+    unsigned long first;      // the first iteration run
 };
 
 extern template class Solver<true>;

@@ -69,6 +69,7 @@ std::string showTurns(const Settings& settings) {
 
 constexpr uint64_t mostFirstTurn = uint64_t(1) << 40;
 constexpr uint64_t mostGrowth = 64;
+constexpr uint64_t mostSatMemory = uint64_t(1) << 40; // MiB; the byte count stays exact in a double
 
 } // namespace
 
@@ -80,6 +81,12 @@ const std::vector<Setting>& settingsTable() {
         {"sat-turns", "ALONE,WHOLE,LENGTH",
          "SAT conflicts alone, then the whole and the length-first search's first turns",
          "SatGlucose SatGlucoseOld Auto", readTurns, showTurns},
+        {"sat-memory", "0 to 2^40", "MiB a SAT iteration's encoding may take, 0 no budget",
+         "SatGlucose SatGlucoseOld Auto",
+         [](const std::string& text, Settings& settings, std::string& why) {
+             return readCount(text, 0, mostSatMemory, settings.satMemory, why);
+         },
+         [](const Settings& settings) { return std::to_string(settings.satMemory); }},
         {"nielsen-first-turn", "1 to 2^40", "Systems of the first Nielsen turn", "Auto",
          [](const std::string& text, Settings& settings, std::string& why) {
              return readCount(text, 1, mostFirstTurn, settings.nielsenFirstTurn, why);

@@ -18,11 +18,12 @@ namespace Words {
 namespace Solvers {
 
 struct Settings {
-    Sat::Library satLibrary = Sat::defaultLibrary; // as asked for; see Sat::libraryInUse
-    Sat::SearchTurns satTurns;                     // of every SAT iteration
-    uint64_t nielsenFirstTurn = 256;               // systems of the strategy's first Nielsen turn
-    uint64_t nielsenGrowth = 2; // each Nielsen turn of the strategy is this many times longer
-    uint64_t nielsenShare = 50; // percent of the strategy's CPU time for the Nielsen method
+    Sat::Library satLibrary = Sat::defaultLibrary;    // as asked for; see Sat::libraryInUse
+    Sat::SearchTurns satTurns;                        // of every SAT iteration
+    uint64_t satMemory = Sat::defaultMemoryBudgetMiB; // MiB of a SAT iteration's encoding; 0 none
+    uint64_t nielsenFirstTurn = 256; // systems of the strategy's first Nielsen turn
+    uint64_t nielsenGrowth = 2;      // each Nielsen turn of the strategy is this many times longer
+    uint64_t nielsenShare = 50;      // percent of the strategy's CPU time for the Nielsen method
 };
 
 struct Setting {

@@ -17,7 +17,8 @@
 #   unsanitized-only  optional; the case limits the address space, which AddressSanitizer's
 #             reserved shadow memory cannot live with, so it is skipped (status 77) in such builds
 # Parts of the output that change from build to build or run to run are masked on both sides:
-# the build date and revision of the banner, milliseconds of timings and progress lines.
+# the build date and revision of the banner, milliseconds of timings, peak memory and progress
+# lines.
 set -u
 program=$1
 case_dir=$2
@@ -56,6 +57,7 @@ mask() {
     -e 's/^kelvane 0\.2 \([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}\)$/kelvane 0.2 (DATE)/' \
     -e 's/^Revision: .*/Revision: REV/' \
     -e 's/ : [0-9.e+-]+ milliseconds$/ : N milliseconds/' \
+    -e 's/\(peak [0-9]+ MiB\)/(peak N MiB)/g' \
     -e 's#[-/|\\] [0-9]+\r##g' \
     "$1"
 }

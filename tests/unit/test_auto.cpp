@@ -1,5 +1,6 @@
 // The automatic strategy's turns: both kinds take place, and a method that gives up leaves every
 // later turn to the other.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -91,7 +92,12 @@ TEST(Auto, StopsAfterItsTurns) {
     solver.enableDiagnosticOutput();
     Lines lines;
     EXPECT_EQ(solver.Solve(options, lines), Result::Undecided);
-    EXPECT_EQ(lines.text, "Auto: settings nielsen-first-turn=1\nAuto: Nielsen turn of 1 systems\n");
+    // The turn's line ends with the process's peak memory, which varies from run to run.
+    const std::string turn =
+        "Auto: settings nielsen-first-turn=1\nAuto: Nielsen turn of 1 systems (peak ";
+    EXPECT_EQ(lines.text.substr(0, turn.size()), turn);
+    EXPECT_EQ(lines.text.back(), '\n');
+    EXPECT_EQ(std::count(lines.text.begin(), lines.text.end(), '\n'), 2);
 }
 
 } // namespace

@@ -38,11 +38,13 @@ const std::vector<Sat::IterationStatistics>& statisticsOf(const Solvers::Solver&
 }
 
 Outcome run(const char* method, const Problem& problem, uint64_t bound, bool diagnostics = false,
-            Sat::Library library = Sat::defaultLibrary) {
+            Sat::Library library = Sat::defaultLibrary,
+            uint64_t memoryBudgetMiB = Sat::defaultMemoryBudgetMiB) {
     Options options;
     SatTest::build(problem, options);
     Solvers::Settings settings;
     settings.satLibrary = library;
+    settings.satMemory = memoryBudgetMiB;
     auto solver = Solvers::makeSolver(method, bound, settings);
     if (diagnostics)
         solver->enableDiagnosticOutput();
@@ -314,7 +316,7 @@ TEST(SatSolverDeathTest, MemoryExhaustionLeavesAsOutOfMemoryException) {
             const rlimit rl{limit, limit};
             setrlimit(RLIMIT_AS, &rl);
             try {
-                run("SatGlucose", problem, 1000, false, library);
+                run("SatGlucose", problem, 1000, false, library, 0); // no budget to stop it
             } catch (const Solvers::OutOfMemoryException& e) {
                 std::_Exit(std::string(e.what()) == "Out of memory" ? 30 : 2);
             } catch (...) {

@@ -33,6 +33,7 @@ struct Row {
 const Row rows[] = {
     {"sat-library", "cadical", {"glucose", "MiniSat", ""}},
     {"sat-turns", "0,0,1000000000", {"1,2", "1,2,3,4", "a,b,c", "1,,3"}},
+    {"sat-memory", "64", {"-1", "1099511627777", "64 MiB"}},
     {"nielsen-first-turn", "7", {"0", "-1", "1099511627777", "7x"}},
     {"nielsen-growth", "3", {"0", "65", "two"}},
     {"nielsen-share", "90", {"0", "100", "50.5"}},
@@ -166,9 +167,9 @@ TEST(Settings, TheStrategysTurnsFollowTheSettings) {
                                "--nielsen-growth", "5", "--nielsen-share", "99", "p.eq"},
                               values));
     const std::string diagnostics = solveFile(values);
-    EXPECT_NE(diagnostics.find("Auto: Nielsen turn of 1 systems\n"), std::string::npos)
+    EXPECT_NE(diagnostics.find("Auto: Nielsen turn of 1 systems (peak "), std::string::npos)
         << diagnostics;
-    EXPECT_NE(diagnostics.find("Auto: SAT iteration 1 with CaDiCaL\n"), std::string::npos)
+    EXPECT_NE(diagnostics.find("Auto: SAT iteration 1 with CaDiCaL (peak "), std::string::npos)
         << diagnostics;
     EXPECT_EQ(diagnostics.find("with MiniSat"), std::string::npos) << diagnostics;
 }
