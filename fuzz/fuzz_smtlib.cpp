@@ -3,7 +3,8 @@
 //   merged, ordered and non-zero;
 // - the model check agrees with the query: the stand-in answers sat with a model, a short one
 //   found by brute force or else all empty, and a check-sat that asked one query must answer sat
-//   exactly when that model satisfies the query by the query's own check (with Boolean
+//   exactly when that model satisfies the query by the query's own check, or unknown when a
+//   relaxed string function lets the query admit a model the script refuses (with Boolean
 //   structure a check-sat may ask several, and then any answer can be right but unsat, which the
 //   stand-in never says; with memberships, which the query's check leaves out, likewise);
 // - the responses read back as SMT-LIB tokens with balanced parentheses, and the status is one
@@ -111,14 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The query's own check leaves memberships to the script's check of the model, so
         // with memberships the answer may be either.
         bool holds = satisfies(q, a.strings, a.integers);
-        expected.push_back({static_cast<std::size_t>(out.tellp()),
-                            !q.memberships.empty() ? ""
-                            : holds                ? "sat\n"
-                                                   : "unknown\n"});
+        expected.push_back({static_cast<std::size_t>(out.tellp()), !q.memberships.empty() ? ""
+                                                                   : holds                ? "sat\n"
+                                                                           : "unknown\n"});
         return a;
     };
     Words::Host::ExitStatus status = runScript(in, out, err, solve);
     std::string responses = out.str();
+    bool relaxed = false;
+    for (const char* f : {"str.indexof", "str.replace", "str.contains"})
+        relaxed = relaxed || script.find(f) != std::string::npos;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Expectation& e = expected[i];
         bool alone = (i == 0 || expected[i - 1].at != e.at) &&
@@ -128,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fault("unsat although no query was refuted:\n" + responses, script);
             continue;
         }
-        if (responses.compare(e.at, e.response.size(), e.response) != 0)
+        // A relaxed string function may admit a model the script's own check then refuses.
+        bool refusedModel =
+            e.response == "sat\n" && relaxed && responses.compare(e.at, 8, "unknown\n") == 0;
+        if (!refusedModel && responses.compare(e.at, e.response.size(), e.response) != 0)
             fault("the model check and the query disagree: expected " + e.response + "at " +
                       std::to_string(e.at) + " of:\n" + responses + "--- diagnostics:\n" +
                       err.str(),

@@ -8,6 +8,7 @@
 
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
+#include "reduce/reduce.h"
 #include "smtlib/evaluate.h"
 
 namespace Words {
@@ -281,11 +282,16 @@ Answer Loop::run() {
 
 Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     StoreGuard guard(problem.store);
-    Lifted lifted = lift(problem.store, problem.assertions, problem.stringConstants.size(),
-                         problem.integerConstants.size());
+    // The string functions first: their definitions may use ite, which lifting then takes.
+    Reduce::Reduced reduced =
+        Reduce::reduce(problem.store, problem.assertions, problem.stringConstants.size(),
+                       problem.integerConstants.size());
     std::vector<std::string> strings = problem.stringConstants;
-    strings.insert(strings.end(), lifted.freshStrings.begin(), lifted.freshStrings.end());
+    strings.insert(strings.end(), reduced.freshStrings.begin(), reduced.freshStrings.end());
     std::vector<std::string> integers = problem.integerConstants;
+    integers.insert(integers.end(), reduced.freshIntegers.begin(), reduced.freshIntegers.end());
+    Lifted lifted = lift(problem.store, reduced.roots, strings.size(), integers.size());
+    strings.insert(strings.end(), lifted.freshStrings.begin(), lifted.freshStrings.end());
     integers.insert(integers.end(), lifted.freshIntegers.begin(), lifted.freshIntegers.end());
     Skeleton skeleton(problem.store, std::move(strings), std::move(integers),
                       problem.booleanConstants);

@@ -111,7 +111,25 @@ class Converter {
     std::unordered_map<TermId, BigInt> groundValues;
 };
 
+// The string functions reach the solvers only through their reductions; until one applies, an
+// assertion that uses one is refused, whatever its place, as the walks below would misread it.
+void refuseStringFunctions(const TermStore& store, TermId assertion) {
+    std::vector<TermId> work{assertion};
+    std::unordered_set<TermId> seen{assertion};
+    while (!work.empty()) {
+        TermId t = work.back();
+        work.pop_back();
+        if (const char* name = stringFunctionName(store[t].op))
+            throw ScriptError::outside(store[t].where, name);
+        for (std::size_t i = 0; i < store[t].count; ++i) {
+            if (seen.insert(store.args(t)[i]).second)
+                work.push_back(store.args(t)[i]);
+        }
+    }
+}
+
 Contribution Converter::run() {
+    refuseStringFunctions(store, assertion);
     std::vector<std::pair<TermId, bool>> work{{assertion, true}};
     std::unordered_set<std::uint64_t> seen;
     while (!work.empty()) {

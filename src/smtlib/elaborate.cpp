@@ -38,6 +38,30 @@ const Function functions[] = {
     {"<", Op::Less},
     {">=", Op::GreaterEqual},
     {">", Op::Greater},
+    {"or", Op::Or},
+    {"=>", Op::Implies},
+    {"xor", Op::Xor},
+    {"ite", Op::Ite},
+    {"div", Op::Div},
+    {"mod", Op::Mod},
+    {"abs", Op::Abs},
+    {"str.at", Op::At},
+    {"str.substr", Op::Substr},
+    {"str.prefixof", Op::PrefixOf},
+    {"str.suffixof", Op::SuffixOf},
+    {"str.contains", Op::Contains},
+    {"str.indexof", Op::IndexOf},
+    {"str.replace", Op::Replace},
+    {"str.replace_all", Op::ReplaceAll},
+    {"str.is_digit", Op::IsDigit},
+    {"str.to_code", Op::ToCode},
+    {"str.from_code", Op::FromCode},
+    {"str.to_int", Op::ToInt},
+    {"str.to.int", Op::ToInt},
+    {"str.from_int", Op::FromInt},
+    {"int.to.str", Op::FromInt},
+    {"str.<", Op::StringLess},
+    {"str.<=", Op::StringLessEqual},
     // Regular languages, with the names of SMT-LIB 2.5 beside those of 2.6.
     {"str.in_re", Op::InRe},
     {"str.in.re", Op::InRe},
@@ -53,13 +77,6 @@ const Function functions[] = {
     {"re.comp", Op::ReComp},
     {"re.diff", Op::ReDiff},
     {"re.loop", Op::ReLoop},
-    {"or", Op::Or},
-    {"=>", Op::Implies},
-    {"xor", Op::Xor},
-    {"ite", Op::Ite},
-    {"div", Op::Div},
-    {"mod", Op::Mod},
-    {"abs", Op::Abs},
 };
 
 // The regex constants, by their names in 2.6 and 2.5.
@@ -99,6 +116,41 @@ bool isOutsideSymbol(const std::string& name) {
             return true;
     }
     return false;
+}
+
+// The argument sorts of a string function of fixed arity, and its result sort.
+std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
+    constexpr Sort S = Sort::String, I = Sort::Int;
+    switch (op) {
+    case Op::At:
+        result = S;
+        return {S, I};
+    case Op::Substr:
+        result = S;
+        return {S, I, I};
+    case Op::PrefixOf:
+    case Op::SuffixOf:
+    case Op::Contains:
+        result = Sort::Bool;
+        return {S, S};
+    case Op::IndexOf:
+        result = I;
+        return {S, S, I};
+    case Op::Replace:
+    case Op::ReplaceAll:
+        result = S;
+        return {S, S, S};
+    case Op::IsDigit:
+        result = Sort::Bool;
+        return {S};
+    case Op::ToCode:
+    case Op::ToInt:
+        result = I;
+        return {S};
+    default: // FromCode, FromInt
+        result = S;
+        return {I};
+    }
 }
 
 const Function* findFunction(const std::string& name) {
@@ -483,6 +535,11 @@ TermId Elaborator::apply(Op op, std::size_t node) {
         atLeast(2);
         allOf(Sort::Int);
         return store.apply(op, Sort::Bool, where, args, count);
+    case Op::StringLess:
+    case Op::StringLessEqual:
+        atLeast(2);
+        allOf(Sort::String);
+        return store.apply(op, Sort::Bool, where, args, count);
     default:
         return regex(op, node, args, count);
     }
@@ -563,6 +620,24 @@ TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_
     }
     default:
         break;
+    }
+    if (isStringFunction(op)) {
+        Sort result = Sort::String;
+        std::vector<Sort> expected = stringFunctionSignature(op, result);
+        if (count != expected.size())
+            throw ScriptError::malformed(where,
+                                         fname + " takes " + std::to_string(expected.size()) +
+                                             (expected.size() == 1 ? " argument" : " arguments"));
+        std::size_t written = nextSibling(e, head);
+        for (std::size_t i = 0; i < count; ++i, written = nextSibling(e, written)) {
+            Sort found = store[args[i]].sort;
+            if (found != expected[i])
+                throw ScriptError::malformed(e[written].where,
+                                             fname + " expects " + sortName(expected[i]) +
+                                                 " as argument " + std::to_string(i + 1) +
+                                                 ", not " + sortName(found));
+        }
+        return store.apply(op, result, where, args, count);
     }
     throw ScriptError::malformed(where, fname + " cannot be applied");
 }

@@ -1,7 +1,8 @@
 // Evaluation visits each term below the root once, in id order: a term's arguments are made
 // before it, so that order puts them first and no recursion is needed. String terms are known
 // by their lengths; their characters are only read, one by one along the term graph, when two
-// strings of the same length are compared or a value is printed.
+// strings of the same length are compared or a value is printed. The string functions read
+// their arguments whole and keep the words they make, which the reader then walks like literals.
 
 #include "smtlib/evaluate.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <unordered_set>
+
+#include "smtlib/literals.h"
 
 namespace Words {
 namespace Smtlib {
@@ -19,8 +22,9 @@ namespace {
 class Characters {
   public:
     Characters(const TermStore& store, const Model& model,
-               const std::unordered_map<TermId, bool>& truths, TermId root)
-        : store(store), model(model), truths(truths) {
+               const std::unordered_map<TermId, bool>& truths,
+               const std::unordered_map<TermId, std::u32string>& built, TermId root)
+        : store(store), model(model), truths(truths), built(built) {
         stack.push_back({root, 0});
     }
 
@@ -43,9 +47,10 @@ class Characters {
                                  0});
                 continue;
             } else {
-                const std::u32string& word = term.op == Op::StringLiteral
-                                                 ? store.characters(f.term)
-                                                 : model.strings[term.payload];
+                const std::u32string& word = term.op == Op::StringLiteral ? store.characters(f.term)
+                                             : term.op == Op::StringConstant
+                                                 ? model.strings[term.payload]
+                                                 : built.at(f.term);
                 if (f.index < word.size()) {
                     c = word[f.index++];
                     return true;
@@ -64,6 +69,7 @@ class Characters {
     const TermStore& store;
     const Model& model;
     const std::unordered_map<TermId, bool>& truths;
+    const std::unordered_map<TermId, std::u32string>& built;
     std::vector<Frame> stack;
 };
 
@@ -262,6 +268,23 @@ void Evaluator::evaluateOne(TermId t) {
         }
         truths[t] = holds;
         return;
+    case Op::At:
+    case Op::Substr:
+    case Op::PrefixOf:
+    case Op::SuffixOf:
+    case Op::Contains:
+    case Op::IndexOf:
+    case Op::Replace:
+    case Op::ReplaceAll:
+    case Op::IsDigit:
+    case Op::ToCode:
+    case Op::FromCode:
+    case Op::ToInt:
+    case Op::FromInt:
+    case Op::StringLess:
+    case Op::StringLessEqual:
+        evaluateStringFunction(t);
+        return;
     }
     if (v != 0 && boost::multiprecision::msb(abs(v)) >= largestBits)
         throw ScriptError(ScriptError::Kind::TooLarge, term.where,
@@ -269,12 +292,167 @@ void Evaluator::evaluateOne(TermId t) {
     numbers[t] = std::move(v);
 }
 
+// The functions as SMT-LIB defines them, total: a position or count out of range gives "" or
+// -1, never an error. Positions are compared as numbers before any becomes an index, so huge or
+// negative ones are harmless.
+void Evaluator::evaluateStringFunction(TermId t) {
+    const Term& term = store[t];
+    const TermId* args = store.args(t);
+    auto word = [&](std::size_t i) { return characters(args[i]); };
+    auto number = [&](std::size_t i) -> const BigInt& { return numbers.at(args[i]); };
+    auto giveString = [&](std::u32string value) {
+        spend(value.size(), term.where);
+        numbers[t] = value.size();
+        built[t] = std::move(value);
+    };
+    auto giveNumber = [&](BigInt value) {
+        if (value != 0 && boost::multiprecision::msb(abs(value)) >= largestBits)
+            throw ScriptError(ScriptError::Kind::TooLarge, term.where,
+                              "the model is too large to check");
+        numbers[t] = std::move(value);
+    };
+    switch (term.op) {
+    case Op::At:
+    case Op::Substr: {
+        // The factor of s at i of length min(n, |s| - i) when 0 <= i < |s| and n > 0.
+        std::u32string s = word(0);
+        const BigInt& i = number(1);
+        BigInt n = term.op == Op::At ? BigInt(1) : number(2);
+        std::u32string factor;
+        if (i >= 0 && i < BigInt(s.size()) && n > 0) {
+            std::size_t from = static_cast<std::size_t>(i);
+            BigInt rest = BigInt(s.size() - from);
+            factor = s.substr(from, static_cast<std::size_t>(n < rest ? n : rest));
+        }
+        giveString(std::move(factor));
+        return;
+    }
+    case Op::PrefixOf:
+    case Op::SuffixOf: {
+        std::u32string p = word(0), s = word(1);
+        std::size_t from = term.op == Op::PrefixOf ? 0 : s.size() - p.size();
+        truths[t] = p.size() <= s.size() && s.compare(from, p.size(), p) == 0;
+        return;
+    }
+    case Op::Contains:
+        truths[t] = word(0).find(word(1)) != std::u32string::npos;
+        return;
+    case Op::IndexOf: {
+        // The least n >= i where t occurs; -1 when i < 0, i > |s| or there is none.
+        std::u32string s = word(0), pattern = word(1);
+        const BigInt& i = number(2);
+        std::size_t at = std::u32string::npos;
+        if (i >= 0 && i <= BigInt(s.size()))
+            at = s.find(pattern, static_cast<std::size_t>(i));
+        giveNumber(at == std::u32string::npos ? BigInt(-1) : BigInt(at));
+        return;
+    }
+    case Op::Replace: {
+        // The first occurrence replaced; the empty pattern occurs first at 0.
+        std::u32string s = word(0), pattern = word(1), by = word(2);
+        std::size_t at = s.find(pattern);
+        if (at != std::u32string::npos)
+            s.replace(at, pattern.size(), by);
+        giveString(std::move(s));
+        return;
+    }
+    case Op::ReplaceAll: {
+        // Occurrences left to right, each search starting after the last one replaced; the
+        // empty pattern replaces nothing. The length is paid for before the word is built.
+        std::u32string s = word(0), pattern = word(1), by = word(2);
+        if (pattern.empty()) {
+            giveString(std::move(s));
+            return;
+        }
+        std::vector<std::size_t> starts;
+        for (std::size_t at = s.find(pattern); at != std::u32string::npos;
+             at = s.find(pattern, at + pattern.size()))
+            starts.push_back(at);
+        spend(BigInt(s.size()) + BigInt(starts.size()) * BigInt(by.size()), term.where);
+        std::u32string out;
+        std::size_t from = 0;
+        for (std::size_t at : starts) {
+            out.append(s, from, at - from);
+            out += by;
+            from = at + pattern.size();
+        }
+        out.append(s, from, std::u32string::npos);
+        giveString(std::move(out));
+        return;
+    }
+    case Op::IsDigit: {
+        std::u32string s = word(0);
+        truths[t] = s.size() == 1 && s[0] >= U'0' && s[0] <= U'9';
+        return;
+    }
+    case Op::ToCode: {
+        std::u32string s = word(0);
+        giveNumber(s.size() == 1 ? BigInt(static_cast<std::uint32_t>(s[0])) : BigInt(-1));
+        return;
+    }
+    case Op::FromCode: {
+        const BigInt& n = number(0);
+        std::u32string s;
+        if (n >= 0 && n <= BigInt(static_cast<std::uint32_t>(largestCharacter)))
+            s += static_cast<char32_t>(static_cast<std::uint32_t>(n));
+        giveString(std::move(s));
+        return;
+    }
+    case Op::ToInt: {
+        // -1 unless s is a non-empty run of the digits 0-9; leading zeros count for nothing.
+        std::u32string s = word(0);
+        bool numeral = !s.empty();
+        for (char32_t c : s)
+            numeral = numeral && c >= U'0' && c <= U'9';
+        if (!numeral) {
+            giveNumber(-1);
+            return;
+        }
+        std::size_t first = std::min(s.find_first_not_of(U'0'), s.size());
+        if (s.size() - first > largestBits) // far beyond largestBits bits
+            throw ScriptError(ScriptError::Kind::TooLarge, term.where,
+                              "the model is too large to check");
+        BigInt value = 0;
+        for (std::size_t j = first; j < s.size(); ++j)
+            value = value * 10 + static_cast<int>(s[j] - U'0');
+        giveNumber(std::move(value));
+        return;
+    }
+    case Op::FromInt: {
+        // The numeral without leading zeros; "" for a negative number.
+        const BigInt& n = number(0);
+        std::u32string s;
+        if (n >= 0) {
+            for (char c : n.str())
+                s += static_cast<char32_t>(c);
+        }
+        giveString(std::move(s));
+        return;
+    }
+    case Op::StringLess:
+    case Op::StringLessEqual: {
+        // Lexicographic over code points, a proper prefix first; chained between neighbours.
+        bool holds = true;
+        std::u32string right = word(0);
+        for (std::size_t i = 1; i < term.count && holds; ++i) {
+            std::u32string left = std::move(right);
+            right = word(i);
+            holds = term.op == Op::StringLess ? left < right : left <= right;
+        }
+        truths[t] = holds;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 bool Evaluator::equalStrings(TermId a, TermId b) {
     const BigInt& length = numbers.at(a);
     if (length != numbers.at(b))
         return false;
     spend(length, store[a].where);
-    Characters left(store, model, truths, a), right(store, model, truths, b);
+    Characters left(store, model, truths, built, a), right(store, model, truths, built, b);
     char32_t x = 0, y = 0;
     while (left.next(x)) {
         right.next(y);
@@ -386,7 +564,7 @@ bool Evaluator::sameLanguage(TermId a, TermId b) {
 bool Evaluator::member(TermId word, TermId regex) {
     Automata::RegexId r = regexOf(regex);
     spend(numbers.at(word), store[word].where);
-    Characters characters(store, model, truths, word);
+    Characters characters(store, model, truths, built, word);
     char32_t c = 0;
     while (r != pool.empty() && characters.next(c))
         r = pool.derivative(r, c);
@@ -405,11 +583,15 @@ BigInt Evaluator::integer(TermId t) {
 
 std::u32string Evaluator::string(TermId t) {
     evaluate(t);
+    return characters(t);
+}
+
+std::u32string Evaluator::characters(TermId t) {
     spend(numbers.at(t), store[t].where);
     std::u32string out;
-    Characters characters(store, model, truths, t);
+    Characters reader(store, model, truths, built, t);
     char32_t c = 0;
-    while (characters.next(c))
+    while (reader.next(c))
         out += c;
     return out;
 }

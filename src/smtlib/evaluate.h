@@ -40,7 +40,9 @@ class Evaluator {
   private:
     void evaluate(TermId root); // every term below root, arguments first
     void evaluateOne(TermId t);
+    void evaluateStringFunction(TermId t);
     bool equalStrings(TermId a, TermId b);
+    std::u32string characters(TermId t); // of a String term already evaluated
     bool member(TermId word, TermId regex);
     bool sameLanguage(TermId a, TermId b);
     Automata::RegexId regexOf(TermId root);
@@ -50,7 +52,8 @@ class Evaluator {
     const Model& model;
     std::unordered_map<TermId, BigInt> numbers; // Int values, and lengths of String terms
     std::unordered_map<TermId, bool> truths;
-    std::size_t spent = 0; // characters compared or built
+    std::unordered_map<TermId, std::u32string> built; // the values of String-valued functions
+    std::size_t spent = 0;                            // characters compared or built
     Automata::RegexPool pool;
     std::unordered_map<TermId, Automata::RegexId> regexes;
 };

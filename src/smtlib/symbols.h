@@ -23,10 +23,10 @@ struct Declaration {
         RegLanConstant // declared, not yet defined by an asserted equality; uses are outside
     };
     Kind kind;
-    TermId term;             // the constant, or the defined term
-    Position where;          // of the declaration
-    std::string unsupported; // Unsupported: what it is ("the Bool constant p"); a RegLan
-                             // constant an equality defined: that term as written
+    TermId term;                    // the constant, or the defined term
+    Position where;                 // of the declaration
+    std::string unsupported;        // Unsupported: what it is ("the Bool constant p"); a RegLan
+                                    // constant an equality defined: that term as written
     std::vector<TermId> parameters; // Macro: the parameter terms, in order
 };
 

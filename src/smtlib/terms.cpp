@@ -32,6 +32,43 @@ const char* sortName(Sort sort) {
     return "?";
 }
 
+const char* stringFunctionName(Op op) {
+    switch (op) {
+    case Op::At:
+        return "str.at";
+    case Op::Substr:
+        return "str.substr";
+    case Op::PrefixOf:
+        return "str.prefixof";
+    case Op::SuffixOf:
+        return "str.suffixof";
+    case Op::Contains:
+        return "str.contains";
+    case Op::IndexOf:
+        return "str.indexof";
+    case Op::Replace:
+        return "str.replace";
+    case Op::ReplaceAll:
+        return "str.replace_all";
+    case Op::IsDigit:
+        return "str.is_digit";
+    case Op::ToCode:
+        return "str.to_code";
+    case Op::FromCode:
+        return "str.from_code";
+    case Op::ToInt:
+        return "str.to_int";
+    case Op::FromInt:
+        return "str.from_int";
+    case Op::StringLess:
+        return "str.<";
+    case Op::StringLessEqual:
+        return "str.<=";
+    default:
+        return nullptr;
+    }
+}
+
 TermId TermStore::add(Op op, Sort sort, bool ground, Position where, std::uint32_t payload) {
     TermId id = narrow(terms.size(), where);
     terms.push_back({op, sort, ground, where, payload, 0});

@@ -42,15 +42,15 @@ enum class Op : std::uint8_t {
     Subtract, // two or more arguments: the first minus the others
     Negate,
     Multiply,
-    Div,  // integer division by a ground divisor, as SMT-LIB defines it (remainder >= 0)
-    Mod,  // the remainder of Div
-    Abs,  // absolute value
+    Div, // integer division by a ground divisor, as SMT-LIB defines it (remainder >= 0)
+    Mod, // the remainder of Div
+    Abs, // absolute value
     And,
     Or,
     Not,
-    Implies, // right associative
-    Xor,     // left associative: true when an odd number of arguments is
-    Ite,     // condition, then, else; of any sort
+    Implies,   // right associative
+    Xor,       // left associative: true when an odd number of arguments is
+    Ite,       // condition, then, else; of any sort
     Equal,     // chainable, all arguments of one sort
     Distinct,  // pairwise
     LessEqual, // chainable, like the other comparisons
@@ -72,8 +72,30 @@ enum class Op : std::uint8_t {
     ReLoop,  // arguments: the regex, then the numerals low and high
     RePower, // arguments: the regex, then the numeral
     ReComp,
-    ReDiff
+    ReDiff,
+    // The string functions, each total as SMT-LIB defines it (the evaluator is their meaning).
+    At,         // (str.at s i)
+    Substr,     // (str.substr s i n)
+    PrefixOf,   // (str.prefixof p s): p is a prefix of s
+    SuffixOf,   // (str.suffixof p s)
+    Contains,   // (str.contains s t): s contains t
+    IndexOf,    // (str.indexof s t i)
+    Replace,    // (str.replace s t u): the first occurrence
+    ReplaceAll, // (str.replace_all s t u)
+    IsDigit,    // (str.is_digit s)
+    ToCode,     // (str.to_code s)
+    FromCode,   // (str.from_code n)
+    ToInt,      // (str.to_int s), also str.to.int
+    FromInt,    // (str.from_int n), also int.to.str
+    StringLess, // (str.< s t ...), chainable
+    StringLessEqual
 };
+
+// The SMT-LIB name of one of the string functions above; null for every other operator.
+const char* stringFunctionName(Op op);
+inline bool isStringFunction(Op op) {
+    return stringFunctionName(op) != nullptr;
+}
 
 struct Term {
     Op op;

@@ -4,7 +4,7 @@
 (assert (or (= x "a") (= y "b")))
 (assert (str.in_re x (re.* (str.to_re y))))
 (assert (not (= x y)))
-(assert (= (str.at x 0) "a"))
+(assert (= (str.to_code x) 97))
 (assert (forall ((z String)) (= z z)))
 (check-sat)
 (get-info :reason-unknown)

@@ -1,0 +1,75 @@
+#ifndef WORDS_REDUCE_BUILDER_H
+#define WORDS_REDUCE_BUILDER_H
+
+// What the reductions of the families share: fresh constants, the definitions asserted beside
+// the reduced terms, and short names for the terms they are written in.
+
+#include <string>
+#include <vector>
+
+#include "reduce/reduce.h"
+
+namespace Words {
+namespace Reduce {
+
+using Smtlib::BigInt;
+using Smtlib::Op;
+using Smtlib::Position;
+using Smtlib::Sort;
+using Smtlib::TermId;
+using Smtlib::TermStore;
+
+class Builder {
+  public:
+    Builder(TermStore& store, std::size_t strings, std::size_t integers, Reduced& out)
+        : store(store), declaredStrings(strings), declaredIntegers(integers), out(out) {}
+
+    // Fresh constants and definitions
+    TermId freshString();
+    TermId freshInteger();
+    void define(TermId formula) { out.roots.push_back(formula); } // a Bool term that must hold
+    void relax() { out.relaxed = true; } // a relaxation was used: see Reduced::relaxed
+
+    // Terms, made at the position of the function term being reduced
+    TermId make(Op op, Sort sort, std::vector<TermId> args);
+    TermId number(const BigInt& n);
+    TermId word(const std::u32string& w);
+    TermId truth(bool b);
+    TermId length(TermId s) { return make(Op::Length, Sort::Int, {s}); }
+    TermId concat(std::vector<TermId> parts) { return make(Op::Concat, Sort::String, parts); }
+    TermId plus(TermId a, TermId b) { return make(Op::Add, Sort::Int, {a, b}); }
+    TermId minus(TermId a, TermId b) { return make(Op::Subtract, Sort::Int, {a, b}); }
+    TermId equal(TermId a, TermId b) { return make(Op::Equal, Sort::Bool, {a, b}); }
+    TermId lessEqual(TermId a, TermId b) { return make(Op::LessEqual, Sort::Bool, {a, b}); }
+    TermId less(TermId a, TermId b) { return make(Op::Less, Sort::Bool, {a, b}); }
+    TermId all(std::vector<TermId> parts) { return make(Op::And, Sort::Bool, parts); }
+    TermId any(std::vector<TermId> parts) { return make(Op::Or, Sort::Bool, parts); }
+    TermId negation(TermId a) { return make(Op::Not, Sort::Bool, {a}); }
+    TermId ifThenElse(TermId c, TermId a, TermId b) {
+        return make(Op::Ite, store[a].sort, {c, a, b});
+    }
+
+    // Reading
+    const TermStore& terms() const { return store; }
+    // The value of a String term without constants below it; false for any other term.
+    bool groundWord(TermId t, std::u32string& value) const;
+
+    Position where; // of the function term being reduced
+
+  private:
+    TermStore& store;
+    std::size_t declaredStrings, declaredIntegers;
+    Reduced& out;
+};
+
+// The families. Each returns the image of the function term op(args), whose arguments are
+// already reduced, or raises Outside when it has no exact reduction of it. positive says the
+// term occurs only positively in the assertions (a Bool term may then be replaced by a witness).
+TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args);
+TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool positive);
+TermId reduceNumber(Builder& b, Op op, const std::vector<TermId>& args);
+
+} // namespace Reduce
+} // namespace Words
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef WORDS_REDUCE_REDUCE_H
+#define WORDS_REDUCE_REDUCE_H
+
+// The string functions of SMT-LIB reduced to what the Boolean core decides: each function term
+// is replaced by a fresh constant k, or a Bool function term by a formula, and a definition of
+// k over str.++, =, str.len, linear arithmetic and Boolean connectives is asserted beside it.
+//
+// Why the reduced assertions have a model exactly when the assertions have one: a definition
+// has, for any values of the function's arguments, exactly one solution for k (and for the
+// other fresh constants it names), namely the function's value, so it is the function's graph
+// and replacing the term by k changes no truth value. A Bool function term that occurs only
+// positively may be replaced by a formula that implies it and that some choice of fresh
+// constants makes true whenever it holds (a witness): the assertions are monotone in it.
+// Where no finite exact definition exists, a family may use a relaxation instead: a relation
+// that contains the function's graph, so that every model of the assertions extends to one of
+// the reduced assertions and an unsat stays right, while a model found may break the
+// assertions; whoever answers sat checks the model against the assertions as written first.
+// A function with neither is refused as outside, which makes the answer unknown.
+
+#include <string>
+#include <vector>
+
+#include "smtlib/terms.h"
+
+namespace Words {
+namespace Reduce {
+
+struct Reduced {
+    std::vector<Smtlib::TermId> roots;      // Bool terms without string functions; all must hold
+    std::vector<std::string> freshStrings;  // names of the fresh string constants, in index order
+    std::vector<std::string> freshIntegers; // likewise
+    bool relaxed = false; // a relaxation was used: a model must be checked, as always
+};
+
+// The assertions reduced, fresh string constants numbered from declaredStrings and integer ones
+// from declaredIntegers. New terms go on the end of the store. Raises Outside for a function
+// term it cannot reduce exactly, and TooLarge when a ground one is too large to evaluate.
+Reduced reduce(Smtlib::TermStore& store, const std::vector<Smtlib::TermId>& assertions,
+               std::size_t declaredStrings, std::size_t declaredIntegers);
+
+} // namespace Reduce
+} // namespace Words
+
+#endif

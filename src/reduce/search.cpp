@@ -1,0 +1,103 @@
+// str.contains, str.indexof and str.replace.
+//
+// Exact reductions:
+//   contains(s, "")  ->  true, and replace(s, "", u) -> u s: the empty word occurs first at 0.
+//   contains(w, t) with w a ground word  ->  t = f1 or ... or t = fm over the distinct factors
+//       f of w: exact in either polarity, as these are all the words w contains.
+//   contains(s, t) occurring only positively  ->  s = A t B with A, B fresh: it implies
+//       contains(s, t), and A, B can be chosen to make it true whenever contains(s, t) holds.
+//
+// What is left needs "t does not occur in x" (a negated contains, and the first occurrence of
+// indexof and replace), which is no finite formula over equations and lengths. These get a
+// relaxation instead: a relation that contains the function's graph but may admit more.
+//   contains(s, t) in any polarity  ->  s = A t B           (false is admitted for any s, t)
+//   k = indexof(s, t, i)  ->  if i < 0 or i > |s|: k = -1
+//                             elif t = "": k = i
+//                             else k = -1 or (s = A t B, |A| = k, k >= i)
+//   k = replace(s, t, u)  ->  if t = "": k = u s
+//                             else k = s or (s = A t B, k = A u B)
+// Every model of the assertions extends to one of the relaxed assertions (choose the fresh
+// constants by the function's true value: a witness occurrence, the first one), so when the
+// relaxed assertions have no model, neither have the assertions: an unsat stays right. A model
+// of the relaxed ones may break the assertions; the Boolean core checks every model against
+// the assertions as written before it answers sat, and answers unknown when none passes.
+// replace_all is not relaxed here: it is refused.
+
+#include <set>
+
+#include "reduce/builder.h"
+
+namespace Words {
+namespace Reduce {
+
+namespace {
+
+// More factors than this make a disjunction too large to be worth it.
+constexpr std::size_t mostFactors = 256;
+
+// s = A t B with A, B fresh; A is returned in before.
+TermId occurrence(Builder& b, TermId s, TermId t, TermId& before, TermId& after) {
+    before = b.freshString();
+    after = b.freshString();
+    return b.equal(s, b.concat({before, t, after}));
+}
+
+} // namespace
+
+TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool positive) {
+    std::u32string pattern, haystack;
+    bool patternKnown = b.groundWord(args[1], pattern);
+    TermId before = 0, after = 0;
+    TermId empty = b.word(U"");
+    switch (op) {
+    case Op::Contains:
+        if (patternKnown && pattern.empty())
+            return b.truth(true);
+        if (b.groundWord(args[0], haystack)) {
+            std::set<std::u32string> factors;
+            for (std::size_t i = 0; i <= haystack.size() && factors.size() <= mostFactors; ++i)
+                for (std::size_t j = i; j <= haystack.size(); ++j)
+                    factors.insert(haystack.substr(i, j - i));
+            if (factors.size() <= mostFactors) {
+                std::vector<TermId> choices;
+                for (const std::u32string& f : factors)
+                    choices.push_back(b.equal(args[1], b.word(f)));
+                return b.any(choices);
+            }
+        }
+        if (!positive)
+            b.relax();
+        return occurrence(b, args[0], args[1], before, after);
+    case Op::IndexOf: {
+        TermId s = args[0], t = args[1], i = args[2];
+        TermId k = b.freshInteger();
+        TermId minusOne = b.number(-1);
+        TermId outside = b.any({b.less(i, b.number(0)), b.less(b.length(s), i)});
+        TermId found = occurrence(b, s, t, before, after);
+        TermId relaxed = b.any({b.equal(k, minusOne),
+                                b.all({found, b.equal(b.length(before), k), b.lessEqual(i, k)})});
+        b.define(b.ifThenElse(outside, b.equal(k, minusOne),
+                              b.ifThenElse(b.equal(t, empty), b.equal(k, i), relaxed)));
+        b.relax();
+        return k;
+    }
+    case Op::Replace: {
+        if (patternKnown && pattern.empty())
+            return b.concat({args[2], args[0]});
+        TermId s = args[0], t = args[1], u = args[2];
+        TermId k = b.freshString();
+        TermId found = occurrence(b, s, t, before, after);
+        TermId relaxed =
+            b.any({b.equal(k, s), b.all({found, b.equal(k, b.concat({before, u, after}))})});
+        b.define(b.ifThenElse(b.equal(t, empty), b.equal(k, b.concat({u, s})), relaxed));
+        b.relax();
+        return k;
+    }
+    default:
+        break;
+    }
+    throw Smtlib::ScriptError::outside(b.where, Smtlib::stringFunctionName(op));
+}
+
+} // namespace Reduce
+} // namespace Words

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Random differential test of the string functions: Boolean combinations of equations and
+comparisons over str.at, str.substr, str.prefixof, str.suffixof, str.contains, str.indexof,
+str.replace and str.is_digit on two string constants and one integer, each script run through
+kelvane, z3 and cvc5.
+
+- every model kelvane prints is checked by the evaluator here, written from SMT-LIB's
+  definitions and sharing nothing with kelvane's;
+- every unsat of kelvane is checked by brute force over short words and small integers (a model
+  found refutes it) and must agree with both peers when they decide;
+- a sat of kelvane where both peers say unsat is reported for a look.
+
+Usage: differential.py KELVANE [COUNT] [SEED]; COUNT defaults to $KELVANE_STRING_SCRIPTS or 120.
+Prints a summary line; exits 1 on any fault, writing each faulty script to the current folder
+as strings-fault-N.smt2.
+"""
+import itertools
+import os
+import random
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+LETTERS = "ab"
+
+
+def gen_str(r, depth):
+    k = r.random()
+    if depth == 0 or k < 0.35:
+        return ("var", r.choice("xy")) if r.random() < 0.7 else (
+            "lit", "".join(r.choice(LETTERS) for _ in range(r.randint(0, 2))))
+    if k < 0.5:
+        return ("at", gen_str(r, depth - 1), gen_int(r, depth - 1))
+    if k < 0.7:
+        return ("substr", gen_str(r, depth - 1), gen_int(r, depth - 1), gen_int(r, depth - 1))
+    if k < 0.85:
+        return ("replace", gen_str(r, depth - 1), gen_str(r, 0), gen_str(r, 0))
+    return ("concat", gen_str(r, depth - 1), gen_str(r, depth - 1))
+
+
+def gen_int(r, depth):
+    k = r.random()
+    if depth == 0 or k < 0.5:
+        return ("num", r.randint(-1, 3)) if r.random() < 0.6 else ("ivar", "i")
+    if k < 0.75:
+        return ("len", gen_str(r, depth - 1))
+    return ("indexof", gen_str(r, depth - 1), gen_str(r, 0), gen_int(r, 0))
+
+
+def gen_atom(r):
+    k = r.random()
+    if k < 0.3:
+        return ("eq", gen_str(r, 2), gen_str(r, 2))
+    if k < 0.5:
+        return (r.choice(["<=", "="]), gen_int(r, 2), gen_int(r, 1))
+    if k < 0.9:
+        return (r.choice(["prefixof", "suffixof", "contains"]), gen_str(r, 1), gen_str(r, 1))
+    return ("is_digit", gen_str(r, 1))
+
+
+def gen_formula(r, depth):
+    if depth == 0 or r.random() < 0.4:
+        return gen_atom(r)
+    k = r.random()
+    if k < 0.35:
+        return ("not", gen_formula(r, depth - 1))
+    if k < 0.7:
+        return ("or", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
+    return ("and", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
+
+
+def show(t):
+    tag = t[0]
+    if tag == "var" or tag == "ivar":
+        return t[1]
+    if tag == "lit":
+        return '"%s"' % t[1]
+    if tag == "num":
+        return str(t[1]) if t[1] >= 0 else "(- %d)" % -t[1]
+    names = {"at": "str.at", "substr": "str.substr", "replace": "str.replace",
+             "concat": "str.++", "len": "str.len", "indexof": "str.indexof",
+             "eq": "=", "prefixof": "str.prefixof", "suffixof": "str.suffixof",
+             "contains": "str.contains", "is_digit": "str.is_digit"}
+    return "(%s %s)" % (names.get(tag, tag), " ".join(show(a) for a in t[1:]))
+
+
+def substr(s, i, n):
+    return s[i:i + min(n, len(s) - i)] if 0 <= i < len(s) and n > 0 else ""
+
+
+def value(t, m):
+    tag = t[0]
+    if tag in ("var", "ivar"):
+        return m[t[1]]
+    if tag in ("lit", "num"):
+        return t[1]
+    a = [value(x, m) for x in t[1:]]
+    if tag == "at":
+        return substr(a[0], a[1], 1)
+    if tag == "substr":
+        return substr(*a)
+    if tag == "replace":
+        s, p, u = a
+        at = s.find(p)
+        return s if at < 0 else s[:at] + u + s[at + len(p):]
+    if tag == "concat":
+        return a[0] + a[1]
+    if tag == "len":
+        return len(a[0])
+    if tag == "indexof":
+        s, p, i = a
+        return s.find(p, i) if 0 <= i <= len(s) else -1
+    if tag == "eq" or tag == "=":
+        return a[0] == a[1]
+    if tag == "<=":
+        return a[0] <= a[1]
+    if tag == "prefixof":
+        return a[1].startswith(a[0])
+    if tag == "suffixof":
+        return a[1].endswith(a[0])
+    if tag == "contains":
+        return a[1] in a[0]
+    if tag == "is_digit":
+        return len(a[0]) == 1 and "0" <= a[0] <= "9"
+    if tag == "not":
+        return not a[0]
+    if tag == "or":
+        return a[0] or a[1]
+    return a[0] and a[1]
+
+
+def script_text(assertions, model=True):
+    lines = ["(set-logic QF_SLIA)", "(declare-fun x () String)", "(declare-fun y () String)",
+             "(declare-fun i () Int)"]
+    lines += ["(assert %s)" % show(a) for a in assertions]
+    lines.append("(check-sat)")
+    if model:
+        lines.append("(get-model)")
+    return "\n".join(lines) + "\n"
+
+
+def run(command, text, timeout=20):
+    with tempfile.NamedTemporaryFile("w", suffix=".smt2", delete=False) as f:
+        f.write(text)
+        name = f.name
+    try:
+        out = subprocess.run(command + [name], capture_output=True, text=True, timeout=timeout).stdout
+    except subprocess.TimeoutExpired:
+        out = "timeout"
+    finally:
+        os.unlink(name)
+    return out
+
+
+def parse_model(out):
+    m = {"x": "", "y": "", "i": 0}
+    for line in out.splitlines():
+        line = line.strip()
+        if not line.startswith("(define-fun"):
+            continue
+        name = line.split()[1]
+        if " Int " in line:
+            body = line[line.index(" Int ") + 5:].rstrip(")").replace("(- ", "-").strip()
+            m[name] = int(body)
+            continue
+        lit = line[line.index('"') + 1:line.rindex('"')]
+        text, k = "", 0
+        while k < len(lit):
+            if lit.startswith('""', k):
+                text += '"'
+                k += 2
+            elif lit.startswith("\\u{", k):
+                j = lit.index("}", k)
+                text += chr(int(lit[k + 3:j], 16))
+                k = j + 1
+            else:
+                text += lit[k]
+                k += 1
+        m[name] = text
+    return m
+
+
+def brute_force(assertions):
+    words = [""]
+    for n in (1, 2, 3):
+        words += ["".join(w) for w in itertools.product("ab0", repeat=n)]
+    for x, y in itertools.product(words, repeat=2):
+        for i in range(-1, 5):
+            m = {"x": x, "y": y, "i": i}
+            if all(value(a, m) for a in assertions):
+                return m
+    return None
+
+
+def verdict(out):
+    first = out.split("\n", 1)[0].strip()
+    return first if first in ("sat", "unsat") else "unknown"
+
+
+def one(kelvane, seed):
+    r = random.Random(seed)
+    assertions = [gen_formula(r, r.randint(0, 2)) for _ in range(r.randint(1, 3))]
+    text = script_text(assertions)
+    ours = run([kelvane], text)
+    v = verdict(ours)
+    peers = [verdict(run(["z3"], script_text(assertions, False))),
+             verdict(run(["cvc5", "--lang", "smt2"], script_text(assertions, False)))]
+    fault = None
+    if v == "sat":
+        if not all(value(a, parse_model(ours)) for a in assertions):
+            fault = "model fails"
+        elif peers == ["unsat", "unsat"]:
+            fault = "sat where both peers say unsat"
+    elif v == "unsat":
+        m = brute_force(assertions)
+        if m is not None:
+            fault = "unsat, but %r is a model" % m
+        elif "sat" in peers:
+            fault = "unsat where a peer says sat"
+    return seed, v, peers, fault, text
+
+
+def main():
+    kelvane = sys.argv[1]
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("KELVANE_STRING_SCRIPTS", "120"))
+    first = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    tally = {"sat": 0, "unsat": 0, "unknown": 0}
+    faults = 0
+    with ThreadPoolExecutor(max_workers=int(os.environ.get("KELVANE_STRING_JOBS", "4"))) as pool:
+        for seed, v, peers, fault, text in pool.map(lambda s: one(kelvane, s), range(first, first + count)):
+            tally[v] += 1
+            if fault:
+                faults += 1
+                name = "strings-fault-%d.smt2" % seed
+                with open(name, "w") as f:
+                    f.write(text)
+                print("seed %d: %s (peers %s), script in %s" % (seed, fault, peers, name))
+    print("%d scripts: %d sat, %d unsat, %d unknown; %d faults" %
+          (count, tally["sat"], tally["unsat"], tally["unknown"], faults))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
