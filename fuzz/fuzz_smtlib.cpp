@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -124,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         relaxed = relaxed || script.find(f) != std::string::npos;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Expectation& e = expected[i];
+        // get-unsat-core asks queries of its own, about subsets of the assertions; only a
+        // check-sat's queries answer at their position.
+        bool verdict = false;
+        for (const char* v : {"sat\n", "unsat\n", "unknown\n"})
+            verdict = verdict || responses.compare(e.at, std::strlen(v), v) == 0;
+        if (!verdict)
+            continue;
         bool alone = (i == 0 || expected[i - 1].at != e.at) &&
                      (i + 1 == expected.size() || expected[i + 1].at != e.at);
         if (!alone || e.response.empty()) {
