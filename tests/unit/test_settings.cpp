@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/commandline.h"
 #include "driver/flow.h"
 #include "driver/script.h"
@@ -95,8 +97,15 @@ const char* const script = "(declare-const x String)(declare-const y String)\n"
                            "(assert (>= (+ (str.len x) (str.len y)) 5))\n(check-sat)\n";
 
 // The strategy's diagnostics on the problem file, read and built as the driver does.
+// ctest runs the tests of this file side by side in processes of their own: each writes its own
+// files.
+std::string uniqueTempFile(const std::string& name) {
+    return testing::TempDir() + std::to_string(getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
 std::string solveFile(const CommandLine& values) {
-    const std::string file = testing::TempDir() + "settings_road.eq";
+    const std::string file = uniqueTempFile("settings_road.eq");
     std::ofstream(file) << problemFile;
     Options working;
     Options reference;
@@ -239,7 +248,7 @@ TEST(Settings, TheSatLibraryReachesTheSatMethodOnEachRoad) {
         ASSERT_TRUE(readArguments(c.args, values));
         std::string diagnostics;
         if (std::string(c.args.back()) == "p.eq") {
-            const std::string file = testing::TempDir() + "sat_library_road.eq";
+            const std::string file = uniqueTempFile("sat_library_road.eq");
             std::ofstream(file) << c.input;
             Options working;
             Options reference;
