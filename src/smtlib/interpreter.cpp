@@ -201,7 +201,8 @@ class Interpreter {
     void declareNamed(const std::vector<NamedTerm>& named);
     Assertion assertion(const SExpr& c, std::size_t node, bool names,
                         const std::vector<BoundName>& bound = {});
-    TermId declareHidden(const std::string& name, Sort sort, Position where);
+    // A constant of the sort under the name: declared ones, and those an asserted exists binds.
+    TermId addConstant(const std::string& name, Sort sort, Position where);
     bool defineRegLan(const SExpr& c, std::size_t node);
     void popLevels(std::size_t n);
     using Assertions = std::vector<const Assertion*>;
@@ -583,24 +584,7 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
                                 {}});
         throw;
     }
-    if (sort == Sort::Bool) {
-        TermId t = store.add(Op::BoolConstant, sort, false, where,
-                             static_cast<std::uint32_t>(symbols.booleanConstants().size()));
-        symbols.declare(n, {Declaration::Kind::BooleanConstant, t, where, "", {}});
-        success();
-        return;
-    }
-    bool isString = sort == Sort::String;
-    std::size_t index =
-        isString ? symbols.stringConstants().size() : symbols.integerConstants().size();
-    TermId t = store.add(isString ? Op::StringConstant : Op::IntegerConstant, sort, false, where,
-                         static_cast<std::uint32_t>(index));
-    symbols.declare(
-        n, {isString ? Declaration::Kind::StringConstant : Declaration::Kind::IntegerConstant,
-            t,
-            where,
-            "",
-            {}});
+    addConstant(n, sort, where);
     success();
 }
 
@@ -730,9 +714,9 @@ void Interpreter::assertTerm(const SExpr& c) {
                 throw ScriptError::malformed(c[v].where, "a quantified variable is (name sort)");
             Sort sort = readSort(c, nextSibling(c, firstChild(v)), true);
             std::string variable = name(c, firstChild(v));
-            bound.emplace_back(variable, declareHidden("|exists " + variable + " " +
-                                                           std::to_string(symbols.names().size()),
-                                                       sort, c[v].where));
+            bound.emplace_back(variable, addConstant("|exists " + variable + " " +
+                                                         std::to_string(symbols.names().size()),
+                                                     sort, c[v].where));
         }
         node = child(c, node, 2);
     }
@@ -741,7 +725,7 @@ void Interpreter::assertTerm(const SExpr& c) {
     success();
 }
 
-TermId Interpreter::declareHidden(const std::string& n, Sort sort, Position where) {
+TermId Interpreter::addConstant(const std::string& n, Sort sort, Position where) {
     if (sort == Sort::Bool) {
         TermId t = store.add(Op::BoolConstant, sort, false, where,
                              static_cast<std::uint32_t>(symbols.booleanConstants().size()));
