@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             work += eq.lhs.size() + eq.rhs.size();
         for (const LinearConstraint& c : q.constraints)
             work += c.terms.size();
-        SmtlibFakes::Bounds bounds{2, 2, std::max<std::size_t>(1, 200000 / work)};
+        // The query's check builds each membership's automaton anew for every candidate, and
+        // the answer to a query with memberships is not held against the script's anyway.
+        const std::size_t candidates = q.memberships.empty() ? 200000 : 200;
+        SmtlibFakes::Bounds bounds{2, 2, std::max<std::size_t>(1, candidates / work)};
         Answer a = SmtlibFakes::bruteForce(q, bounds);
         if (a.verdict != Verdict::Sat) {
             a.verdict = Verdict::Sat;
