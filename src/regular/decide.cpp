@@ -318,7 +318,13 @@ bool Decider::leaf() {
     }
     if (space.isEmpty())
         return false;
-    std::optional<std::vector<std::int64_t>> point = space.lexmin();
+    // The smallest point gives short words; it does not exist when an integer constant is
+    // unbounded below, and then any point does.
+    std::optional<std::vector<std::int64_t>> point;
+    try {
+        point = space.lexmin();
+    } catch (const Lia::Error&) {
+    }
     if (!point)
         point = space.samplePoint();
     if (!point)

@@ -137,6 +137,13 @@ TEST(Regular, LongWordsAndIntegers) {
         expected += U"ab";
     EXPECT_EQ(a.strings[0], expected);
     EXPECT_TRUE(Smtlib::satisfies(q, a.strings, a.integers));
+
+    // An integer constant that no constraint bounds has no smallest value; a model exists all
+    // the same.
+    q.integerConstants.push_back("free");
+    a = Regular::decide(q);
+    ASSERT_EQ(a.verdict, Verdict::Sat) << a.reasonUnknown;
+    EXPECT_TRUE(Smtlib::satisfies(q, a.strings, a.integers));
 }
 
 } // namespace
