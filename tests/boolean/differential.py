@@ -245,9 +245,11 @@ def one(kelvane, seed):
     return seed, v, peers, fault, text
 
 
-def main():
+def campaign(one, scripts_variable, default_count, prefix):
+    """Runs one(kelvane, seed) over the seeds the command line names; the summary, and each
+    faulty script written as PREFIX-fault-SEED.smt2. The exit status: 1 on any fault."""
     kelvane = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("KELVANE_BOOLEAN_SCRIPTS", "150"))
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get(scripts_variable, default_count))
     first = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     tally = {"sat": 0, "unsat": 0, "unknown": 0}
     faults = 0
@@ -260,7 +262,7 @@ def main():
                 print("%d scripts so far: %s, %d faults" % (done, tally, faults), flush=True)
             if fault:
                 faults += 1
-                name = "boolean-fault-%d.smt2" % seed
+                name = "%s-fault-%d.smt2" % (prefix, seed)
                 with open(name, "w") as f:
                     f.write(text)
                 print("seed %d: %s (peers %s), script in %s" % (seed, fault, peers, name))
@@ -270,4 +272,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(campaign(one, "KELVANE_BOOLEAN_SCRIPTS", "150", "boolean"))

@@ -123,6 +123,13 @@ const VerdictCase cases[] = {
      "(assert (= p (str.in_re x (re.* (str.to_re \"a\")))))(assert (not p))"
      "(assert (str.in_re x (re.* (re.range \"a\" \"b\"))))(assert (< (str.len x) 2))(check-sat)",
      "sat\n"},
+    // The letters the disequalities need lie in the class, which no literal names.
+    {"disequal words of a class without literal letters",
+     "(declare-fun x () String)(declare-fun y () String)(declare-fun z () String)"
+     "(assert (distinct x y z))(assert (str.in_re x (re.range \"\\u{100}\" \"\\u{200}\")))"
+     "(assert (str.in_re y (re.range \"\\u{100}\" \"\\u{200}\")))"
+     "(assert (str.in_re z (re.range \"\\u{100}\" \"\\u{200}\")))(check-sat)",
+     "sat\n"},
     {"named assertions and distinct Booleans",
      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun r () Bool)"
      "(assert (! (distinct p q) :named a1))(assert (! (distinct q r) :named a2))"
