@@ -318,7 +318,12 @@ bool Decider::leaf() {
     }
     if (space.isEmpty())
         return false;
-    std::optional<std::vector<std::int64_t>> point = space.lexmin();
+    // The least point keeps the words short; integers unbounded below have none.
+    std::optional<std::vector<std::int64_t>> point;
+    try {
+        point = space.lexmin();
+    } catch (const Lia::Error&) {
+    }
     if (!point)
         point = space.samplePoint();
     if (!point)

@@ -553,6 +553,40 @@ std::vector<Part> partsOf(const Query& q) {
     return parts;
 }
 
+// The part over only the constants it names, renumbered in their order, so that the methods
+// see no dimension for the constants of other parts.
+Query compact(const Part& part) {
+    const Query& q = part.query;
+    std::map<std::size_t, std::size_t> strings, integers;
+    Query out;
+    out.alphabet = q.alphabet;
+    for (std::size_t c : part.strings) {
+        strings.emplace(c, out.stringConstants.size());
+        out.stringConstants.push_back(q.stringConstants[c]);
+    }
+    for (std::size_t c : part.integers) {
+        integers.emplace(c, out.integerConstants.size());
+        out.integerConstants.push_back(q.integerConstants[c]);
+    }
+    auto renumber = [&](std::vector<Item> side) {
+        for (Item& item : side)
+            if (isVariable(item))
+                item = Item::constant(strings.at(item.constantIndex()));
+        return side;
+    };
+    for (const Equation& e : q.equations)
+        out.equations.push_back({renumber(e.lhs), renumber(e.rhs)});
+    for (const Membership& m : q.memberships)
+        out.memberships.push_back({renumber(m.subject), m.regex});
+    for (LinearConstraint c : q.constraints) {
+        for (LinearTerm& t : c.terms)
+            t.index =
+                (t.unknown == LinearTerm::Unknown::StringLength ? strings : integers).at(t.index);
+        out.constraints.push_back(std::move(c));
+    }
+    return out;
+}
+
 // One progression holding every progression of the list.
 Automata::Progression hull(const std::vector<Automata::Progression>& list) {
     std::uint64_t low = UINT64_MAX, high = 0, step = 0;
@@ -802,20 +836,20 @@ Answer decideWithEquations(const Query& query, const WordRoad& words, const Limi
     bool open = false;
     std::string reason;
     for (const Part& part : partsOf(reduced)) {
-        Answer a = solvePart(part.query, words, limits, caps);
+        Answer a = solvePart(compact(part), words, limits, caps);
         if (a.verdict == Verdict::Unsat)
             return a;
-        if (a.verdict == Verdict::Unknown || a.strings.size() != model.strings.size() ||
-            a.integers.size() != model.integers.size()) {
+        if (a.verdict == Verdict::Unknown || a.strings.size() != part.strings.size() ||
+            a.integers.size() != part.integers.size()) {
             open = true;
             if (reason.empty())
                 reason = a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown;
             continue;
         }
-        for (std::size_t c : part.strings)
-            model.strings[c] = a.strings[c];
-        for (std::size_t c : part.integers)
-            model.integers[c] = a.integers[c];
+        for (std::size_t i = 0; i < part.strings.size(); ++i)
+            model.strings[part.strings[i]] = std::move(a.strings[i]);
+        for (std::size_t i = 0; i < part.integers.size(); ++i)
+            model.integers[part.integers[i]] = a.integers[i];
     }
     if (open)
         return withVerdict(Verdict::Unknown, reason);
