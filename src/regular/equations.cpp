@@ -380,20 +380,30 @@ bool Reducer::small(std::size_t x, const std::vector<Item>& t) {
     refs.erase(std::unique(refs.begin(), refs.end(),
                            [](const Ref& a, const Ref& b) { return !(a < b) && !(b < a); }),
                refs.end());
+    const std::size_t variables = std::count_if(t.begin(), t.end(), isVariable);
+    // The items and the variables of side once t stands for x.
     auto grown = [&](const std::vector<Item>& side) {
-        std::size_t n = side.size();
-        for (const Item& item : side)
-            if (isVariable(item) && item.constantIndex() == x)
-                n += t.size() - 1;
+        std::pair<std::size_t, std::size_t> n{side.size(), 0};
+        for (const Item& item : side) {
+            if (!isVariable(item))
+                continue;
+            if (item.constantIndex() == x) {
+                n.first += t.size() - 1;
+                n.second += variables;
+            } else {
+                ++n.second;
+            }
+        }
         return n;
     };
     for (const Ref& r : refs) {
         if (r.kind == Ref::Kind::Equation && equations[r.index]) {
-            if (grown(equations[r.index]->lhs) > caps.sideItems ||
-                grown(equations[r.index]->rhs) > caps.sideItems)
+            if (grown(equations[r.index]->lhs).first > caps.sideItems ||
+                grown(equations[r.index]->rhs).first > caps.sideItems)
                 return false;
         } else if (r.kind == Ref::Kind::Membership && memberships[r.index]) {
-            if (grown(memberships[r.index]->subject) > caps.subjectItems)
+            auto n = grown(memberships[r.index]->subject);
+            if (n.first > caps.subjectItems || n.second > caps.subjectVariables)
                 return false;
         }
     }
