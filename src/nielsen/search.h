@@ -94,6 +94,7 @@ class Search {
     // Reading state
     const Assignment& solution() const { return found; } // after Sat: solves the problem
     Statistics statistics() const;
+    size_t frontier() const { return queue.size(); } // systems waiting to be explored
 
     struct Node;    // one system of the search; defined in node.h for the files of the search
     struct Path;    // from a node up to conditions of their own; node.h
