@@ -55,8 +55,9 @@ class UnionFind {
 
 class Loop {
   public:
-    Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
-        : problem(problem), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
+         const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
@@ -68,6 +69,7 @@ class Loop {
                const std::string& reason);
 
     const Problem& problem;
+    const Reduce::Reduced& reduced;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -265,6 +267,7 @@ Answer Loop::run() {
         }
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
+        Reduce::renameLinkedLetters(reduced, model.strings, model.integers);
         model.strings.resize(problem.stringConstants.size());
         model.integers.resize(problem.integerConstants.size());
         for (Sat::Var v : skeleton.booleanVariables())
@@ -298,7 +301,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     for (Smtlib::TermId root : lifted.roots)
         skeleton.assertRoot(root);
     skeleton.chooseAlphabet();
-    return Loop(problem, skeleton, solve).run();
+    return Loop(problem, reduced, skeleton, solve).run();
 }
 
 } // namespace Boolean
