@@ -212,8 +212,8 @@ Answer Loop::run() {
     for (std::size_t turn = 0;; ++turn) {
         if (turn == mostTurns) {
             Answer answer;
-            answer.reasonUnknown = "the Boolean search gave up after " +
-                                   std::to_string(mostTurns) + " assignments";
+            answer.reasonUnknown =
+                "the Boolean search gave up after " + std::to_string(mostTurns) + " assignments";
             return answer;
         }
         if (sat.solve() != Sat::Value::True) {

@@ -60,9 +60,9 @@ Comparison cases(Builder& b, TermId s, TermId t) {
     k.same = b.equal(s, t);
     k.sFirst = b.all({b.equal(t, b.concat({s, r})), b.less(zero, b.length(r))});
     k.tFirst = b.all({b.equal(s, b.concat({t, r2})), b.less(zero, b.length(r2))});
-    k.mismatch = b.all({b.equal(s, b.concat({p, c, u})), b.equal(t, b.concat({p, d, w})),
-                        b.equal(b.length(c), one), b.equal(b.length(d), one),
-                        b.negation(b.equal(c, d))});
+    k.mismatch =
+        b.all({b.equal(s, b.concat({p, c, u})), b.equal(t, b.concat({p, d, w})),
+               b.equal(b.length(c), one), b.equal(b.length(d), one), b.negation(b.equal(c, d))});
     b.define(b.any({k.same, k.sFirst, k.tFirst, k.mismatch}));
     k.codeS = b.codeOf(c);
     k.codeT = b.codeOf(d);
@@ -70,8 +70,8 @@ Comparison cases(Builder& b, TermId s, TermId t) {
 }
 
 // s < t, or s <= t when orEqual.
-TermId compare(Builder& b, std::map<std::pair<TermId, TermId>, Comparison>& made, TermId s, TermId t,
-               bool orEqual) {
+TermId compare(Builder& b, std::map<std::pair<TermId, TermId>, Comparison>& made, TermId s,
+               TermId t, bool orEqual) {
     bool swapped = t < s;
     auto key = swapped ? std::make_pair(t, s) : std::make_pair(s, t);
     auto it = made.find(key);
@@ -106,8 +106,8 @@ TermId reduceCode(Builder& b, Op op, const std::vector<TermId>& args) {
     case Op::FromCode: {
         TermId n = asConstant(b, args[0], Sort::Int);
         TermId k = b.freshString();
-        TermId inRange = b.all({b.lessEqual(b.number(0), n),
-                                b.lessEqual(n, b.number(Smtlib::largestCharacter))});
+        TermId inRange = b.all(
+            {b.lessEqual(b.number(0), n), b.lessEqual(n, b.number(Smtlib::largestCharacter))});
         b.define(b.ifThenElse(inRange, b.equal(b.length(k), one), b.equal(k, b.word(U""))));
         // k's link, with n as its code: under |k| = 1 the code of k's letter is n.
         TermId letter = asConstant(b, k, Sort::String);
