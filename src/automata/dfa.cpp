@@ -266,6 +266,17 @@ LengthSet lengths(const Dfa& a, std::size_t maxSteps) {
 
 std::optional<std::u32string> wordOfLength(const Dfa& a, const Alphabet& alphabet,
                                            std::uint64_t length, std::size_t maxSteps) {
+    std::optional<std::vector<std::size_t>> letters = lettersOfLength(a, length, maxSteps);
+    if (!letters)
+        return std::nullopt;
+    std::u32string word;
+    for (std::size_t m : *letters)
+        word += alphabet.representative(m);
+    return word;
+}
+
+std::optional<std::vector<std::size_t>> lettersOfLength(const Dfa& a, std::uint64_t length,
+                                                        std::size_t maxSteps) {
     auto step = [&](const std::vector<bool>& to) {
         std::vector<bool> from(a.states(), false);
         for (State s = 0; s < a.states(); ++s) {
@@ -287,13 +298,14 @@ std::optional<std::u32string> wordOfLength(const Dfa& a, const Alphabet& alphabe
     State s = a.start;
     if (!acceptsIn(length)[s])
         return std::nullopt;
-    std::u32string word;
+    std::vector<std::size_t> word;
+    word.reserve(static_cast<std::size_t>(length));
     for (std::uint64_t remaining = length; remaining > 0; --remaining) {
         const std::vector<bool>& target = acceptsIn(remaining - 1);
         std::size_t m = 0;
         while (!target[a.next[s][m]])
             ++m;
-        word += alphabet.representative(m);
+        word.push_back(m);
         s = a.next[s][m];
     }
     return word;

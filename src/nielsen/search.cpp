@@ -156,8 +156,15 @@ bool Search::restoreSolution() {
 void Search::start() {
     started = true;
     // A part's lengths are over its own variables, which must stay as they are.
-    if (settings.rewrite && !givenBase.isValid())
+    // Rewriting knows nothing of memberships.
+    if (settings.rewrite && !givenBase.isValid() && !hasMemberships())
         rewrite();
+    std::vector<View> views;
+    if (hasMemberships()) {
+        viewAutomata = std::make_unique<ViewAutomata>(problem.automata);
+        for (const Membership& m : problem.memberships)
+            views.push_back({m.subject, m.automaton, problem.automata[m.automaton].start});
+    }
     const uint32_t n = problem.variables;
     if (n > mostVariables) {
         final = Outcome::Unknown;
@@ -188,12 +195,16 @@ void Search::start() {
             for (size_t v = 0; v < row.coefficients.size() && v < n; ++v)
                 if (row.coefficients[v] != 0)
                     baseVariables[v] = true;
-    Normalised norm = normalise(problem.equations, n);
+    Normalised norm = normalise(problem.equations, n, {}, std::move(views), viewAutomata.get());
     if (norm.conflict) {
         final = Outcome::Unsat;
         return;
     }
     auto root = std::make_unique<Node>();
+    if (hasMemberships()) {
+        root->slots = norm.slots;
+        root->definitions = norm.definitions;
+    }
     root->toParent = fateMap(norm);
     root->freed = norm.freed;
     root->system = std::move(norm.system);
@@ -262,6 +273,8 @@ void Search::step() {
 
 bool Search::process(size_t id) {
     Node& node = *nodes[id];
+    if (node.system.solved() && !node.system.views.empty())
+        return decideViews(id);
     if (node.system.solved()) {
         if (buildSolution(id))
             return true;
@@ -273,9 +286,10 @@ bool Search::process(size_t id) {
         ++stats.subsumed;
         return false;
     }
-    if (split(id))
+    // Parts and cycles are found by the equations alone, blind to the views.
+    if (!hasMemberships() && split(id))
         return false;
-    if (node.acceleratedFrom == noNode && accelerate(id)) {
+    if (!hasMemberships() && node.acceleratedFrom == noNode && accelerate(id)) {
         ++stats.subsumed;
         return false;
     }
@@ -413,7 +427,8 @@ void Search::addChild(size_t id, Branch& branch) {
     const Node& parent = *nodes[id];
     const Rule& rule = branch.rule;
     const Applied applied = apply(parent.system, rule);
-    Normalised norm = normalise(applied.equations, parent.system.variables, applied.zero);
+    Normalised norm = normalise(applied.equations, parent.system.variables, applied.zero,
+                                applied.views, viewAutomata.get());
     if (norm.conflict) {
         ++stats.clashes;
         return;
@@ -427,6 +442,11 @@ void Search::addChild(size_t id, Branch& branch) {
     child->depth = parent.depth + 1;
     child->parent = static_cast<int64_t>(id);
     child->freed = norm.freed;
+    if (hasMemberships()) {
+        child->rule = rule;
+        child->slots = norm.slots;
+        child->definitions = norm.definitions;
+    }
     try {
         child->toParent = Lia::compose(applied.oldFromNew, fateMap(norm));
     } catch (const Lia::Error&) {
