@@ -63,8 +63,10 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         return true;
     };
 
+    const bool regular = !problem.memberships.empty();
     Substitution ground;
-    switch (Simplify::simplifyProblem(problem, reference, ground)) {
+    switch (regular ? Simplify::SimplifierResult::Unresolved
+                    : Simplify::simplifyProblem(problem, reference, ground)) {
     case Simplify::SimplifierResult::Satisfied:
         if (accept(ground)) {
             if (diagnostics)
@@ -83,7 +85,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     Nielsen::Translation translation = Nielsen::translate(problem);
     Nielsen::Search search(translation.problem);
     bool nielsenActive = true;
-    bool satActive = true;
+    bool satActive = !regular;
     double nielsenSeconds = 0;
     double satSeconds = 0;
     uint64_t nielsenBudget = settings.nielsenFirstTurn;

@@ -17,6 +17,9 @@
 // Its verdicts are theirs: a solution of either, checked against the problem as given before it
 // counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search
 // (never from a bounded SAT iteration). N > 0 bounds the turns; 0 sets no bound.
+//
+// With memberships every turn goes to the Nielsen method, the only one that reads them; the
+// simplifiers, which do not, are left out.
 
 #include <cstdint>
 
@@ -37,6 +40,7 @@ class Solver : public Solvers::Solver {
     Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
     void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
     void enableDiagnosticOutput() override { diagnostics = true; } // the turns, after Solve
+    bool takesMemberships() const override { return true; }
 
   private:
     Solvers::Result solve(Options& problem, Solvers::MessageRelay& relay);

@@ -1,6 +1,8 @@
 // kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
 // smtlib/translation.h), each solved by a fresh solver of the chosen method; one with regular
-// memberships and no word equations goes to the automata (regular/decide.h) instead. A solution is
+// memberships and no word equations goes to the automata (regular/decide.h) instead, one with
+// memberships and equations to a method that takes memberships (without the simplifiers, which
+// do not). A solution is
 // checked against the problem before it becomes a model, and the script checks the model against
 // its assertions before it answers sat.
 
@@ -71,13 +73,14 @@ class ScriptSolver {
             answer.verdict = Verdict::Unsat;
             return answer;
         }
-        if (!query.memberships.empty()) {
-            // Memberships are decided by automata; together with word equations they are not
-            // yet.
-            if (!query.equations.empty())
+        const bool regular = !query.memberships.empty();
+        if (regular) {
+            if (query.equations.empty())
+                return Regular::decide(query);
+            std::unique_ptr<Solvers::Solver> probe = Solvers::makeSolver(clause, settings);
+            if (!probe || !probe->takesMemberships())
                 return unknown("regular memberships together with word equations are outside "
-                               "the supported fragment");
-            return Regular::decide(query);
+                               "what the method takes");
         }
         const uint64_t cases = Smtlib::numberOfCases(query);
         if (cases == 0)
@@ -86,7 +89,7 @@ class ScriptSolver {
         bool open = false;
         for (uint64_t choice = 0; choice < cases; ++choice) {
             Smtlib::Translation translation;
-            if (!Smtlib::translate(query, choice, translation, reason)) {
+            if (!Smtlib::translate(query, choice, translation, reason, regular)) {
                 open = true;
                 continue;
             }
@@ -118,7 +121,7 @@ class ScriptSolver {
     // The problem's verdict; a solution is one of the problem as translated.
     Result solveProblem(Options& problem, Substitution& solution) {
         const Options reference = problem;
-        if (values.simplify) {
+        if (values.simplify && problem.memberships.empty()) {
             Substitution ground;
             switch (Simplify::simplifyProblem(problem, reference, ground)) {
             case Simplify::SimplifierResult::Satisfied:

@@ -28,6 +28,10 @@ template <bool B> Result Solver<B>::Solve(Options& options, Solvers::MessageRela
 template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRelay& relay) {
     statistics.clear();
     relay.pushMessage("SatSolver Ready");
+    if (!options.memberships.empty()) {
+        relay.pushMessage("The SAT method does not encode memberships");
+        return Result::Undecided;
+    }
     if (!options.context.conformsToConventions()) {
         relay.pushMessage("Context does not conform to Upper/Lower-case convention");
         return Result::Undecided;
