@@ -10,6 +10,7 @@
 #include "nielsen/commutation.h"
 #include "nielsen/lengths.h"
 #include "nielsen/node.h"
+#include "regular/decide.h"
 
 namespace Words {
 namespace Nielsen {
@@ -189,6 +190,8 @@ void Search::start() {
         else
             baseRows.reset();
     }
+    if (hasMemberships())
+        addMembershipLengths();
     baseVariables.assign(n, false);
     if (baseRows)
         for (const Lia::Row& row : *baseRows)
@@ -224,6 +227,56 @@ void Search::start() {
         root->point = std::move(answer.point);
     }
     push(std::move(root));
+}
+
+// The memberships of a variable alone allow it only the lengths of their product, which the
+// problem implies, so the base keeps every solution with them: one interval as rows (to keep the
+// base as rows), else the least length.
+void Search::addMembershipLengths() {
+    const uint32_t n = problem.variables;
+    std::vector<std::vector<Automata::Constraint>> own(n);
+    for (const Membership& m : problem.memberships)
+        if (m.subject.size() == 1 && isVariable(m.subject[0])) {
+            const Automata::Dfa& dfa = problem.automata[m.automaton];
+            own[variableOf(m.subject[0])].push_back({&dfa, dfa.start, dfa.accepting});
+        }
+    std::vector<Lia::Row> rows;
+    for (uint32_t v = 0; v < n; ++v) {
+        if (own[v].empty())
+            continue;
+        std::vector<Automata::Progression> lengths;
+        try {
+            const Automata::Dfa product = Automata::product(own[v], problem.letters, 100000);
+            lengths = Automata::lengths(product, 200000).progressions();
+        } catch (const Automata::BudgetExceeded&) {
+            continue; // only less to prune with
+        }
+        if (lengths.empty()) {
+            rows.push_back(equalTo(n, v, 0));
+            rows.push_back(atLeast(n, v, 1)); // no length at all
+            continue;
+        }
+        const auto least = static_cast<int64_t>(lengths.front().first);
+        if (least < 0)
+            continue;
+        rows.push_back(atLeast(n, v, least));
+        if (lengths.size() != 1)
+            continue;
+        if (lengths.front().step == 0) {
+            rows.push_back(equalTo(n, v, least));
+        } else if (lengths.front().step == 1 && lengths.front().last != UINT64_MAX &&
+                   lengths.front().last <= static_cast<uint64_t>(INT64_MAX)) {
+            Lia::Row most = atLeast(n, v, -static_cast<int64_t>(lengths.front().last));
+            for (auto& c : most.coefficients)
+                c = -c;
+            rows.push_back(most); // -|v| >= -last
+        }
+    }
+    if (rows.empty())
+        return;
+    base = base.intersectRows(rows);
+    if (baseRows)
+        baseRows->insert(baseRows->end(), rows.begin(), rows.end());
 }
 
 Outcome Search::run(uint64_t budget) {

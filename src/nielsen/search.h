@@ -124,6 +124,7 @@ class Search {
 
     void start();
     void rewrite();          // the problem, before the root is made
+    void addMembershipLengths(); // to the base
     bool restoreSolution();  // the given problem's words from the rewritten one's
     void step();             // one system of the queue or one of a part's
     bool process(size_t id); // true when it found the solution
