@@ -85,7 +85,15 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     Nielsen::Translation translation = Nielsen::translate(problem);
     Nielsen::Search search(translation.problem);
     bool nielsenActive = true;
-    bool satActive = !regular;
+    bool satActive = true;
+    // The SAT method reads no memberships: it works on the problem without them, whose "no
+    // solution" holds for the problem too, and its solutions count once they meet them.
+    Options withoutMemberships;
+    if (regular) {
+        withoutMemberships = problem;
+        withoutMemberships.memberships.clear();
+    }
+    Options& satProblem = regular ? withoutMemberships : problem;
     double nielsenSeconds = 0;
     double satSeconds = 0;
     uint64_t nielsenBudget = settings.nielsenFirstTurn;
@@ -159,7 +167,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         const double start = cpuSeconds();
         const uint64_t peakBefore = Host::peakResidentBytes();
         Sat::Solver<true> sat(satIteration, settings, satIteration);
-        const Result result = sat.Solve(problem, quiet);
+        const Result result = sat.Solve(satProblem, quiet);
         satSeconds += cpuSeconds() - start;
         const auto& iterations = sat.iterationStatistics();
         if (!iterations.empty() && iterations.back().overBudget) {

@@ -18,8 +18,9 @@
 // counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search
 // (never from a bounded SAT iteration). N > 0 bounds the turns; 0 sets no bound.
 //
-// With memberships every turn goes to the Nielsen method, the only one that reads them; the
-// simplifiers, which do not, are left out.
+// With memberships the Nielsen method reads them and the SAT method works on the problem without
+// them (its "no solution" holds all the more, its solutions are checked against them); the
+// simplifiers, which do not read them, are left out.
 
 #include <cstdint>
 

@@ -53,6 +53,15 @@ class UnionFind {
     std::vector<std::size_t> parent;
 };
 
+void add(Query& query, const Demand& d) {
+    if (d.kind == Demand::Kind::Equation)
+        query.equations.push_back(d.equation);
+    else if (d.kind == Demand::Kind::Membership)
+        query.memberships.push_back(d.membership);
+    else
+        query.constraints.push_back(d.constraint);
+}
+
 class Loop {
   public:
     Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
@@ -86,6 +95,10 @@ std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& 
                 for (const Smtlib::Item& item : *side)
                     if (!item.isLetter())
                         found.push_back(item.constantIndex());
+        } else if (d.kind == Demand::Kind::Membership) {
+            for (const Smtlib::Item& item : d.membership.subject)
+                if (!item.isLetter())
+                    found.push_back(item.constantIndex());
         } else {
             for (const Smtlib::LinearTerm& t : d.constraint.terms)
                 found.push_back(t.unknown == Smtlib::LinearTerm::Unknown::StringLength
@@ -112,11 +125,7 @@ std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& 
         Part& part = out[it->second];
         part.literals.push_back(literals[i].first);
         part.demands.push_back(literals[i].second);
-        const Demand& d = *literals[i].second;
-        if (d.kind == Demand::Kind::Equation)
-            part.query.equations.push_back(d.equation);
-        else
-            part.query.constraints.push_back(d.constraint);
+        add(part.query, *literals[i].second);
     }
     for (std::size_t c = 0; c < n; ++c) {
         auto it = partOf.find(groups.find(c));
@@ -157,13 +166,8 @@ std::vector<Lit> Loop::shrink(const Part& part) {
         q.stringConstants = part.query.stringConstants;
         q.integerConstants = part.query.integerConstants;
         q.alphabet = part.query.alphabet;
-        for (std::size_t i : chosen) {
-            const Demand& d = *part.demands[i];
-            if (d.kind == Demand::Kind::Equation)
-                q.equations.push_back(d.equation);
-            else
-                q.constraints.push_back(d.constraint);
-        }
+        for (std::size_t i : chosen)
+            add(q, *part.demands[i]);
         return solve(q).verdict == Verdict::Unsat;
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
@@ -210,8 +214,8 @@ Answer Loop::run() {
     for (std::size_t turn = 0;; ++turn) {
         if (turn == mostTurns) {
             Answer answer;
-            answer.reasonUnknown = "the Boolean search gave up after " +
-                                   std::to_string(mostTurns) + " assignments";
+            answer.reasonUnknown =
+                "the Boolean search gave up after " + std::to_string(mostTurns) + " assignments";
             return answer;
         }
         if (sat.solve() != Sat::Value::True) {

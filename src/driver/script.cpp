@@ -1,9 +1,8 @@
 // kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
 // smtlib/translation.h), each solved by a fresh solver of the chosen method; one with regular
-// memberships and no word equations goes to the automata (regular/decide.h) instead, one with
-// memberships and equations to a method that takes memberships (without the simplifiers, which
-// do not). A solution is
-// checked against the problem before it becomes a model, and the script checks the model against
+// memberships goes to regular/equations.h, which uses the automata and the word methods (with the
+// memberships themselves when the method takes them, without the simplifiers). A solution
+// is checked against the problem before it becomes a model, and the script checks the model against
 // its assertions before it answers sat.
 
 #include "driver/script.h"
@@ -16,7 +15,7 @@
 #include <optional>
 
 #include "parser/parser.h"
-#include "regular/decide.h"
+#include "regular/equations.h"
 #include "simplify/step.h"
 #include "smtlib/interpreter.h"
 #include "smtlib/translation.h"
@@ -73,15 +72,21 @@ class ScriptSolver {
             answer.verdict = Verdict::Unsat;
             return answer;
         }
-        const bool regular = !query.memberships.empty();
-        if (regular) {
-            if (query.equations.empty())
-                return Regular::decide(query);
+        if (!query.memberships.empty()) {
             std::unique_ptr<Solvers::Solver> probe = Solvers::makeSolver(clause, settings);
-            if (!probe || !probe->takesMemberships())
-                return unknown("regular memberships together with word equations are outside "
-                               "what the method takes");
+            Regular::WordRoad exact;
+            if (probe && probe->takesMemberships())
+                exact = [this](const Query& words) { return solveWords(words, true); };
+            return Regular::decideWithEquations(
+                query, [this](const Query& words) { return solveWords(words); }, Regular::Limits(),
+                Regular::EliminationLimits(), exact);
         }
+        return solveWords(query);
+    }
+
+  private:
+    // A query on the word methods, without memberships or, for a method that takes them, with.
+    Answer solveWords(const Query& query, bool withMemberships = false) {
         const uint64_t cases = Smtlib::numberOfCases(query);
         if (cases == 0)
             return unknown("too many integer disequalities");
@@ -89,7 +94,7 @@ class ScriptSolver {
         bool open = false;
         for (uint64_t choice = 0; choice < cases; ++choice) {
             Smtlib::Translation translation;
-            if (!Smtlib::translate(query, choice, translation, reason, regular)) {
+            if (!Smtlib::translate(query, choice, translation, reason, withMemberships)) {
                 open = true;
                 continue;
             }
@@ -117,7 +122,6 @@ class ScriptSolver {
         return answer;
     }
 
-  private:
     // The problem's verdict; a solution is one of the problem as translated.
     Result solveProblem(Options& problem, Substitution& solution) {
         const Options reference = problem;
