@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "nielsen/search.h"
+#include "nielsen/solver.h"
+#include "sat_problems.h"
 
 using namespace Words::Nielsen;
 using Words::Automata::Dfa;
@@ -255,6 +257,42 @@ TEST(NielsenViews, LongWordsAreDecided) {
             continue;
         EXPECT_TRUE(holds(p, search.solution()));
         EXPECT_GE(search.solution()[0].size(), static_cast<size_t>(c.least));
+    }
+}
+
+// Through the word model: X ∈ {"b"} with the letter b among the problem's letters or not. Without
+// it no word of the problem's letters is in the language, but a word of others is: the method
+// must not refute, only a problem with a letter of every minterm can be refuted.
+TEST(NielsenViews, RefutesOnlyWithALetterOfEveryMinterm) {
+    using Words::Automata::CharClass;
+    for (bool withB : {false, true}) {
+        Words::Options options;
+        Words::IEntry* x = options.context.addVariable('X');
+        options.context.addTerminal('a');
+        if (withB)
+            options.context.addTerminal('b');
+        auto alphabet = std::make_shared<Words::Automata::Alphabet>(
+            std::vector<CharClass>{CharClass::single('a'), CharClass::single('b')});
+        auto b = std::make_shared<Dfa>();
+        b->letters = alphabet->size();
+        b->next.assign(3, std::vector<uint32_t>(b->letters, 2));
+        b->next[0][alphabet->mintermOf('b')] = 1;
+        b->accepting = {false, true, false};
+        Words::Membership m;
+        m.subject.append(x);
+        m.automaton = b;
+        m.alphabet = alphabet;
+        options.memberships.push_back(m);
+        Words::Nielsen::Solver solver(1000);
+        SatTest::RecordingRelay relay;
+        const auto result = solver.Solve(options, relay);
+        EXPECT_EQ(result, withB ? Words::Solvers::Result::HasSolution
+                                : Words::Solvers::Result::Undecided);
+        if (withB) {
+            const auto& value = solver.getSubstitution().at(x);
+            ASSERT_EQ(value.characters(), 1u);
+            EXPECT_EQ(value[0]->getRepr(), "b");
+        }
     }
 }
 
