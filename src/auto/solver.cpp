@@ -61,8 +61,10 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         return true;
     };
 
+    const bool regular = !problem.memberships.empty();
     Substitution ground;
-    switch (Simplify::simplifyProblem(problem, reference, ground)) {
+    switch (regular ? Simplify::SimplifierResult::Unresolved
+                    : Simplify::simplifyProblem(problem, reference, ground)) {
     case Simplify::SimplifierResult::Satisfied:
         if (accept(ground)) {
             if (diagnostics)
@@ -80,7 +82,15 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
 
     Nielsen::Translation translation = Nielsen::translate(problem);
     Nielsen::Search search(translation.problem);
-    Sat::Stepped<true> sat(problem, settings);
+    // The SAT method reads no memberships: it works on the problem without them, whose "no
+    // solution" holds for the problem too, and its solutions count once they meet them.
+    Options withoutMemberships;
+    if (regular) {
+        withoutMemberships = problem;
+        withoutMemberships.memberships.clear();
+    }
+    Options& satProblem = regular ? withoutMemberships : problem;
+    Sat::Stepped<true> sat(satProblem, settings);
     Shares shares(settings.nielsenShare);
     uint64_t nielsenBudget = settings.nielsenFirstTurn;
     // Each method's peak: the process's peak resident memory at the end of a turn of that method

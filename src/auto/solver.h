@@ -19,6 +19,10 @@
 // Its verdicts are theirs: a solution of either, checked against the problem as given before it
 // counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search
 // (never from a bounded SAT iteration). N > 0 bounds the turns; 0 sets no bound.
+//
+// With memberships the Nielsen method reads them and the SAT method works on the problem without
+// them (its "no solution" holds all the more, its solutions are checked against them); the
+// simplifiers, which do not read them, are left out.
 
 #include <cstdint>
 
@@ -39,6 +43,7 @@ class Solver : public Solvers::Solver {
     Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
     void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
     void enableDiagnosticOutput() override { diagnostics = true; } // the turns, after Solve
+    bool takesMemberships() const override { return true; }
 
   private:
     Solvers::Result solve(Options& problem, Solvers::MessageRelay& relay);
