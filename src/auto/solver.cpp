@@ -42,8 +42,9 @@ uint64_t grown(uint64_t budget, uint64_t growth) {
                : budget * growth;
 }
 
-// Systems the Nielsen search explores between two looks at the clock.
-constexpr uint64_t nielsenChunk = 16;
+// Systems the Nielsen search explores between two looks at the clock: one, as one system can
+// take long.
+constexpr uint64_t nielsenChunk = 1;
 
 } // namespace
 
