@@ -159,12 +159,16 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             continue;
         }
 
-        // A SAT turn: its iterations, from where the last turn stopped, until its slice is used.
+        // A SAT turn: its iteration, from where the last turn stopped, until it ends or the turn's
+        // slice is used.
         const double start = cpuSeconds();
         const double stopAt = start + shares.sliceOf(Method::Sat);
         const uint64_t peakBefore = Host::peakResidentBytes();
         const size_t iterationsBefore = sat.iterationStatistics().size();
-        const Result result = sat.advance([&] { return cpuSeconds() >= stopAt; });
+        // A turn ends with an iteration, too, as the iterations grow fast.
+        const Result result = sat.advance([&] {
+            return sat.iterationStatistics().size() > iterationsBefore || cpuSeconds() >= stopAt;
+        });
         shares.satTurn(cpuSeconds() - start);
         const auto& iterations = sat.iterationStatistics();
         const std::string peak = peakAfterTurn(peakBefore, satPeak);

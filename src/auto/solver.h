@@ -10,9 +10,9 @@
 // search's frontier shrinks from turn to turn) and lasts until that method is ahead by a quarter
 // of the time used. A turn of the Nielsen method continues its search, a few systems at a time,
 // for at most nielsen-growth times as many systems as its last turn (first nielsen-first-turn);
-// a turn of the SAT method continues its iterations, bound i * i on the i-th, from where the
-// last turn stopped, stopped between two steps of an iteration (a group of clauses, a slice of
-// the search). The Nielsen method decides quadratic systems and reaches long solutions fast; the
+// a turn of the SAT method continues its current iteration, bound i * i on the i-th, from where
+// the last turn stopped, until it ends or is stopped between two of its steps (a group of
+// clauses, a slice of the search). The Nielsen method decides quadratic systems and reaches long solutions fast; the
 // SAT method finds the solutions of short words that the search needs long to reach. Neither
 // starves the other, and a method that gave up leaves the time to the other.
 //
