@@ -186,8 +186,9 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
                        peak);
         }
         if (!sat.isFinished()) {
-            report("SAT iteration " + std::to_string(sat.currentIteration()) + " with " +
-                   Sat::nameOf(settings.satLibrary) + peak + ", stopped after its slice");
+            if (sat.iterationUnderWay())
+                report("SAT iteration " + std::to_string(sat.currentIteration()) + " with " +
+                       Sat::nameOf(settings.satLibrary) + peak + ", stopped after its slice");
             continue;
         }
         if (iterations.empty())
