@@ -171,9 +171,9 @@ bool Search::tryLengths(const std::vector<int64_t>& lengths) {
     return true;
 }
 
-// The smallest total length of the root's conditions with its letter counts (on a large root, a
-// point of them), which is also the root's point; no point at all proves that the problem has no
-// solution.
+// A point of the root's conditions with its letter counts (on a small enough root, the one of
+// smallest total length), which is also the root's point; no point at all proves that the problem
+// has no solution.
 void Search::tryLengthFirst(Node& root) {
     ++stats.lengthFirst;
     const Balance balance(root.system, problem.letters);

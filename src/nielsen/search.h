@@ -67,11 +67,12 @@ struct SearchSettings {
     uint64_t positionLimit = uint64_t{1} << 24; // the longest total length written out
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
     size_t maxSymbols = 4096;                   // systems that grow beyond are given up
-    bool lengthFirst = true; // try the smallest lengths of the root for words before searching
-    // Beyond this many symbols the root's lengths tried first are those of any point of its
-    // conditions: the least total length is an integer minimisation whose cost grows much faster
-    // with the system than the question whether there is a point.
-    size_t smallestUpTo = 256;
+    bool lengthFirst = true; // try the lengths of a point of the root for words before searching
+    // Up to this many symbols the root's lengths tried first are the smallest in total; beyond,
+    // those of any point of its conditions. The least total is an integer minimisation whose cost
+    // grows much faster with the system (its letters above all) than the question whether there
+    // is a point, and on the sets measured the point does as well. 0: never minimise.
+    size_t smallestUpTo = 0;
     // Children keep their branch's side condition in their conditions: a little more pruning,
     // more conditions to reason about and fewer systems found subsumed; as good on the sets
     // measured, and slower on large systems.
