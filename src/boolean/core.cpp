@@ -3,11 +3,9 @@
 #include "boolean/core.h"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 #include <unordered_map>
 
-#include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
@@ -66,21 +64,19 @@ void add(Query& query, const Demand& d) {
 
 class Loop {
   public:
-    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
-         const Smtlib::Solver& solve)
-        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
+        : problem(problem), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
   private:
     std::vector<Part> parts(const std::vector<std::pair<Lit, const Demand*>>& literals);
     std::string checkModel(const Answer& answer);
-    std::vector<Lit> shrink(const Part& part, const std::function<bool(const Query&)>& refutes);
+    std::vector<Lit> shrink(const Part& part);
     void block(const std::vector<std::pair<Lit, const Demand*>>& literals,
                const std::string& reason);
 
     const Problem& problem;
-    const Reduce::Reduced& reduced;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -157,10 +153,9 @@ void Loop::block(const std::vector<std::pair<Lit, const Demand*>>& literals,
 }
 
 // A subset of the literals of a part without solution that has none either, by deletion: a
-// literal is left out when refutes (the word methods, or the lengths alone) proves the rest
-// without solution. Only refutations shrink the set, so it stays one; an undecided rest keeps
-// the literal.
-std::vector<Lit> Loop::shrink(const Part& part, const std::function<bool(const Query&)>& refutes) {
+// literal is left out when the word methods prove the rest without solution. Only their
+// refutations shrink the set, so it stays one; an undecided rest keeps the literal.
+std::vector<Lit> Loop::shrink(const Part& part) {
     constexpr std::size_t largestShrunk = 256;
     std::vector<std::size_t> kept(part.literals.size());
     std::iota(kept.begin(), kept.end(), 0);
@@ -173,7 +168,7 @@ std::vector<Lit> Loop::shrink(const Part& part, const std::function<bool(const Q
         q.alphabet = part.query.alphabet;
         for (std::size_t i : chosen)
             add(q, *part.demands[i]);
-        return refutes(q);
+        return solve(q).verdict == Verdict::Unsat;
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
     for (std::size_t chunk = std::max<std::size_t>(1, kept.size() / 2); kept.size() > 1;
@@ -244,29 +239,11 @@ Answer Loop::run() {
         model.integers.assign(skeleton.integerConstants().size(), 0);
         bool refuted = false, undecided = false;
         std::string why;
-        const std::vector<Part> found = parts(literals);
-        // Refutations by lengths alone are cheap, so they come first; a core may still need
-        // the words, so shrinking asks both.
-        auto refutes = [&](const Query& q) {
-            return lengthsRefute(q) || solve(q).verdict == Verdict::Unsat;
-        };
-        for (const Part& part : found) {
-            if (lengthsRefute(part.query)) {
-                Sat::LitVec clause;
-                for (Lit p : shrink(part, refutes))
-                    clause.push_back(~p);
-                sat.addClause(clause);
-                refuted = true;
-                break;
-            }
-        }
-        if (refuted)
-            continue;
-        for (const Part& part : found) {
+        for (Part& part : parts(literals)) {
             Answer a = solve(part.query);
             if (a.verdict == Verdict::Unsat) {
                 Sat::LitVec clause;
-                for (Lit p : shrink(part, refutes))
+                for (Lit p : shrink(part))
                     clause.push_back(~p);
                 sat.addClause(clause);
                 refuted = true;
@@ -292,7 +269,6 @@ Answer Loop::run() {
         }
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
-        Reduce::renameLinkedLetters(reduced, model.strings, model.integers);
         model.strings.resize(problem.stringConstants.size());
         model.integers.resize(problem.integerConstants.size());
         for (Sat::Var v : skeleton.booleanVariables())
@@ -326,7 +302,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     for (Smtlib::TermId root : lifted.roots)
         skeleton.assertRoot(root);
     skeleton.chooseAlphabet();
-    return Loop(problem, reduced, skeleton, solve).run();
+    return Loop(problem, skeleton, solve).run();
 }
 
 } // namespace Boolean

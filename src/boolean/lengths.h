@@ -1,7 +1,7 @@
 #ifndef WORDS_BOOLEAN_LENGTHS_H
 #define WORDS_BOOLEAN_LENGTHS_H
 
-// A cheap first look at a conjunction before the word methods see it: its lengths alone. Most
+// A cheap first look at a conjunction before the word methods see it: its lengths alone. Many
 // assignments the SAT solver proposes for scripts with positions and factors (str.substr,
 // str.at, ite over lengths) fail on the integers alone, and the integer arithmetic refutes them
 // and their cores in microseconds where the word methods take milliseconds.

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 
+#include "boolean/lengths.h"
 #include "parser/parser.h"
 #include "regular/equations.h"
 #include "simplify/step.h"
@@ -67,7 +68,9 @@ class ScriptSolver {
     }
 
     Answer solve(const Query& query) {
-        if (query.containsFalse) {
+        // Lengths alone refute many queries, most of all the subsets the Boolean core asks
+        // about when it shrinks a refuted assignment to its core; that costs microseconds.
+        if (query.containsFalse || Boolean::lengthsRefute(query)) {
             Answer answer;
             answer.verdict = Verdict::Unsat;
             return answer;
