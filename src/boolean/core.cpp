@@ -272,6 +272,8 @@ Answer Loop::run() {
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
         Reduce::renameLinkedLetters(reduced, model.strings, model.integers);
+        std::vector<std::u32string> allStrings = model.strings;
+        std::vector<std::int64_t> allIntegers = model.integers;
         model.strings.resize(problem.stringConstants.size());
         model.integers.resize(problem.integerConstants.size());
         for (Sat::Var v : skeleton.booleanVariables())
@@ -281,7 +283,13 @@ Answer Loop::run() {
             model.verdict = Verdict::Sat;
             return model;
         }
-        block(literals, failure);
+        // Facts of the conversions' graphs that this model breaks: theorems, so no blocking.
+        std::vector<Smtlib::TermId> facts =
+            Reduce::refine(problem.store, reduced, allStrings, allIntegers);
+        for (Smtlib::TermId fact : facts)
+            skeleton.assertRoot(fact);
+        if (facts.empty())
+            block(literals, failure);
     }
 }
 
