@@ -222,8 +222,10 @@ Answer Loop::run() {
         }
         if (sat.solve() != Sat::Value::True) {
             Answer answer;
-            answer.verdict = blocked ? Verdict::Unknown : Verdict::Unsat;
+            answer.verdict = blocked || skeleton.alphabetGrew() ? Verdict::Unknown : Verdict::Unsat;
             answer.reasonUnknown = reason;
+            if (!blocked && skeleton.alphabetGrew())
+                answer.reasonUnknown = "a refinement needed letters outside the alphabet";
             return answer;
         }
         std::vector<std::pair<Lit, const Demand*>> literals;
@@ -312,6 +314,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
                       problem.booleanConstants);
     for (Smtlib::TermId root : lifted.roots)
         skeleton.assertRoot(root);
+    skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
     return Loop(problem, reduced, skeleton, solve).run();
 }

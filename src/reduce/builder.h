@@ -40,6 +40,8 @@ class Builder {
     // Records a conversion, for refinement (numbers.cpp).
     void convert(Op op, TermId argument, TermId result) {
         out.conversions.push_back({op, argument, result});
+        for (char32_t d = U'0'; d <= U'9'; ++d)
+            out.letters.push_back(d);
         relax();
     }
     // A fresh integer constant that is the code of the letter of s when |s| = 1 (codes.cpp).

@@ -15,10 +15,11 @@
 // are in; a model is checked against the assertions as always, and refined while the Boolean
 // core's turns last, then the answer is unknown. In a model of the base facts a broken to_int has
 // w in D+ and v >= 0, and a broken from_int v >= 0 and w a numeral, so the words of the refined
-// facts are digits: letters the alphabet holds (each digit is a class of its own in the base
-// memberships), and an equation with a side of digits alone adds no pair of letters outside the
-// literals' letters to the alphabet's colouring (disequality.cpp). The codes of letters are in
-// codes.cpp.
+// facts are digits: letters the alphabet is made to hold as if they were literals' letters
+// (Reduced::letters), so the new literals need no other letter, and an equation with a side of
+// those letters alone adds no pair of letters outside them to the alphabet's colouring
+// (disequality.cpp): the alphabet chosen before the refinements stays one that suffices. The codes
+// of letters are in codes.cpp.
 
 #include <algorithm>
 

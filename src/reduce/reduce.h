@@ -44,7 +44,8 @@ struct Reduced {
     std::vector<std::string> freshIntegers; // likewise
     std::vector<CodeLink> codes;            // their letters are renamed in a model, see below
     std::vector<Conversion> conversions;    // refined by the models that break them, see below
-    bool relaxed = false; // a relaxation was used: a model must be checked, as always
+    std::vector<char32_t> letters; // the alphabet must hold them: refinements' literals use them
+    bool relaxed = false;          // a relaxation was used: a model must be checked, as always
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones

@@ -47,6 +47,22 @@ CASES = [
 ]
 
 
+# Whole scripts over x, y, i with the verdicts allowed (the right one, and unknown where the
+# methods do not decide yet): shapes that need a refinement, an exact negated contains or an
+# exact first occurrence.
+SCRIPTS = [
+    ("(assert (< 67 (str.to_int x))) (assert (= (str.len x) 2)) (assert (not (= x \"68\")))", "sat"),
+    ("(assert (= (str.to_int x) (+ (str.to_int y) 1))) (assert (= (str.len x) 3))"
+     " (assert (str.prefixof \"9\" y)) (assert (= (str.len y) 2))", "sat"),
+    ("(assert (= (str.from_int i) \"007\"))", "unsat"),
+    ("(assert (not (str.contains x \"x\"))) (assert (str.contains x \"xy\"))", "unsat"),
+    ("(assert (> (str.indexof x \":\" 0) 0))", "sat"),
+    ("(assert (= (str.indexof x \"ab\" 1) 1)) (assert (str.prefixof \"ab\" x))", "unsat"),
+    ("(assert (= (str.replace x \"ab\" \"c\") \"cab\")) (assert (= (str.len x) 4))", "sat"),
+    ("(assert (= (str.replace x \"a\" \"b\") \"ab\"))", "unsat unknown"),  # not yet decided
+]
+
+
 def literal(v):
     if isinstance(v, bool):
         return "true" if v else "false"
@@ -80,7 +96,14 @@ def main():
             if got != want and not peer_unread:
                 faults += 1
                 print("%s with %s: %s says %s to %s" % (show(term), bindings, command[0], got, goal))
-    print("%d cases; %d faults" % (len(CASES), faults))
+    for body, want in SCRIPTS:
+        text = ("(set-logic QF_SLIA)(declare-fun x () String)(declare-fun y () String)"
+                "(declare-fun i () Int)%s(check-sat)\n" % body)
+        got = verdict(run([kelvane], text))
+        if got not in want.split():
+            faults += 1
+            print("%s: kelvane says %s, not %s" % (body, got, want))
+    print("%d cases, %d scripts; %d faults" % (len(CASES), len(SCRIPTS), faults))
     return 1 if faults else 0
 
 
