@@ -380,20 +380,30 @@ bool Reducer::small(std::size_t x, const std::vector<Item>& t) {
     refs.erase(std::unique(refs.begin(), refs.end(),
                            [](const Ref& a, const Ref& b) { return !(a < b) && !(b < a); }),
                refs.end());
+    const std::size_t variables = std::count_if(t.begin(), t.end(), isVariable);
+    // The items and the variables of side once t stands for x.
     auto grown = [&](const std::vector<Item>& side) {
-        std::size_t n = side.size();
-        for (const Item& item : side)
-            if (isVariable(item) && item.constantIndex() == x)
-                n += t.size() - 1;
+        std::pair<std::size_t, std::size_t> n{side.size(), 0};
+        for (const Item& item : side) {
+            if (!isVariable(item))
+                continue;
+            if (item.constantIndex() == x) {
+                n.first += t.size() - 1;
+                n.second += variables;
+            } else {
+                ++n.second;
+            }
+        }
         return n;
     };
     for (const Ref& r : refs) {
         if (r.kind == Ref::Kind::Equation && equations[r.index]) {
-            if (grown(equations[r.index]->lhs) > caps.sideItems ||
-                grown(equations[r.index]->rhs) > caps.sideItems)
+            if (grown(equations[r.index]->lhs).first > caps.sideItems ||
+                grown(equations[r.index]->rhs).first > caps.sideItems)
                 return false;
         } else if (r.kind == Ref::Kind::Membership && memberships[r.index]) {
-            if (grown(memberships[r.index]->subject) > caps.subjectItems)
+            auto n = grown(memberships[r.index]->subject);
+            if (n.first > caps.subjectItems || n.second > caps.subjectVariables)
                 return false;
         }
     }
@@ -551,6 +561,40 @@ std::vector<Part> partsOf(const Query& q) {
             parts[it->second].integers.push_back(c - s);
     }
     return parts;
+}
+
+// The part over only the constants it names, renumbered in their order, so that the methods
+// see no dimension for the constants of other parts.
+Query compact(const Part& part) {
+    const Query& q = part.query;
+    std::map<std::size_t, std::size_t> strings, integers;
+    Query out;
+    out.alphabet = q.alphabet;
+    for (std::size_t c : part.strings) {
+        strings.emplace(c, out.stringConstants.size());
+        out.stringConstants.push_back(q.stringConstants[c]);
+    }
+    for (std::size_t c : part.integers) {
+        integers.emplace(c, out.integerConstants.size());
+        out.integerConstants.push_back(q.integerConstants[c]);
+    }
+    auto renumber = [&](std::vector<Item> side) {
+        for (Item& item : side)
+            if (isVariable(item))
+                item = Item::constant(strings.at(item.constantIndex()));
+        return side;
+    };
+    for (const Equation& e : q.equations)
+        out.equations.push_back({renumber(e.lhs), renumber(e.rhs)});
+    for (const Membership& m : q.memberships)
+        out.memberships.push_back({renumber(m.subject), m.regex});
+    for (LinearConstraint c : q.constraints) {
+        for (LinearTerm& t : c.terms)
+            t.index =
+                (t.unknown == LinearTerm::Unknown::StringLength ? strings : integers).at(t.index);
+        out.constraints.push_back(std::move(c));
+    }
+    return out;
 }
 
 // One progression holding every progression of the list.
@@ -802,20 +846,20 @@ Answer decideWithEquations(const Query& query, const WordRoad& words, const Limi
     bool open = false;
     std::string reason;
     for (const Part& part : partsOf(reduced)) {
-        Answer a = solvePart(part.query, words, limits, caps);
+        Answer a = solvePart(compact(part), words, limits, caps);
         if (a.verdict == Verdict::Unsat)
             return a;
-        if (a.verdict == Verdict::Unknown || a.strings.size() != model.strings.size() ||
-            a.integers.size() != model.integers.size()) {
+        if (a.verdict == Verdict::Unknown || a.strings.size() != part.strings.size() ||
+            a.integers.size() != part.integers.size()) {
             open = true;
             if (reason.empty())
                 reason = a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown;
             continue;
         }
-        for (std::size_t c : part.strings)
-            model.strings[c] = a.strings[c];
-        for (std::size_t c : part.integers)
-            model.integers[c] = a.integers[c];
+        for (std::size_t i = 0; i < part.strings.size(); ++i)
+            model.strings[part.strings[i]] = std::move(a.strings[i]);
+        for (std::size_t i = 0; i < part.integers.size(); ++i)
+            model.integers[part.integers[i]] = a.integers[i];
     }
     if (open)
         return withVerdict(Verdict::Unknown, reason);

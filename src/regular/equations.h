@@ -22,8 +22,11 @@ namespace Regular {
 using WordRoad = std::function<Smtlib::Answer(const Smtlib::Query&)>;
 
 struct EliminationLimits {
-    std::size_t subjectItems = 256;     // per membership, past which a variable stays
-    std::size_t sideItems = 4096;       // per equation side, likewise
+    // Past these a variable stays rather than be substituted: letters cost the automata little,
+    // each variable of a membership a split over states.
+    std::size_t subjectItems = 1 << 16; // per membership
+    std::size_t subjectVariables = 32;  // per membership
+    std::size_t sideItems = 1 << 16;    // per equation side
     std::size_t lengthCases = 16;       // disjuncts of the relaxation's length sets, in all
     std::size_t singleWordStates = 512; // automaton states to recognise a one-word language
 };
