@@ -14,6 +14,9 @@ import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from differential import value, show, run, verdict  # noqa: E402
 
+# Generous: a comparison of words takes seconds in a sanitizer build on a loaded machine.
+KELVANE_SECONDS = 180
+
 # (term over the constants x, y, i; bindings of x, y, i)
 CASES = [
     (("to_code", ("var", "x")), {"x": "a"}),
@@ -91,7 +94,7 @@ def main():
         checks = [([kelvane], equal, "sat"), ([kelvane], "(not %s)" % equal, "unsat")]
         checks += [(peer, equal, "sat") for peer in (["z3"], ["cvc5", "--lang", "smt2"])]
         for command, goal, want in checks:
-            got = verdict(run(command, script(term, bindings, goal)))
+            got = verdict(run(command, script(term, bindings, goal), KELVANE_SECONDS))
             peer_unread = command[0] != kelvane and got == "unknown"
             if got != want and not peer_unread:
                 faults += 1
@@ -99,7 +102,7 @@ def main():
     for body, want in SCRIPTS:
         text = ("(set-logic QF_SLIA)(declare-fun x () String)(declare-fun y () String)"
                 "(declare-fun i () Int)%s(check-sat)\n" % body)
-        got = verdict(run([kelvane], text))
+        got = verdict(run([kelvane], text, KELVANE_SECONDS))
         if got not in want.split():
             faults += 1
             print("%s: kelvane says %s, not %s" % (body, got, want))
