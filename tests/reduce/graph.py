@@ -47,6 +47,15 @@ CASES = [
     (("from_int", ("ivar", "i")), {"i": 0}),
     (("from_int", ("ivar", "i")), {"i": 120}),
     (("from_int", ("ivar", "i")), {"i": 4096}),
+    # constant positions, read through the shared letters of x
+    (("at", ("var", "x"), ("num", 0)), {"x": ""}),
+    (("at", ("var", "x"), ("num", 2)), {"x": "abc"}),
+    (("at", ("var", "x"), ("num", 3)), {"x": "abc"}),
+    (("at", ("var", "x"), ("num", -1)), {"x": "abc"}),
+    (("substr", ("var", "x"), ("num", 1), ("num", 5)), {"x": "abc"}),
+    (("substr", ("var", "x"), ("num", 1), ("num", 0)), {"x": "abc"}),
+    (("substr", ("var", "x"), ("num", 0), ("num", 2)), {"x": "a"}),
+    (("substr", ("var", "x"), ("num", 2), ("num", 63)), {"x": "abcd"}),
 ]
 
 
