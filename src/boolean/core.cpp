@@ -220,8 +220,10 @@ Answer Loop::run() {
         }
         if (sat.solve() != Sat::Value::True) {
             Answer answer;
-            answer.verdict = blocked ? Verdict::Unknown : Verdict::Unsat;
+            answer.verdict = blocked || skeleton.alphabetGrew() ? Verdict::Unknown : Verdict::Unsat;
             answer.reasonUnknown = reason;
+            if (!blocked && skeleton.alphabetGrew())
+                answer.reasonUnknown = "a refinement needed letters outside the alphabet";
             return answer;
         }
         std::vector<std::pair<Lit, const Demand*>> literals;
@@ -269,6 +271,9 @@ Answer Loop::run() {
         }
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
+        Reduce::renameLinkedLetters(reduced, model.strings, model.integers);
+        std::vector<std::u32string> allStrings = model.strings;
+        std::vector<std::int64_t> allIntegers = model.integers;
         model.strings.resize(problem.stringConstants.size());
         model.integers.resize(problem.integerConstants.size());
         for (Sat::Var v : skeleton.booleanVariables())
@@ -278,7 +283,13 @@ Answer Loop::run() {
             model.verdict = Verdict::Sat;
             return model;
         }
-        block(literals, failure);
+        // Facts of the conversions' graphs that this model breaks: theorems, so no blocking.
+        std::vector<Smtlib::TermId> facts =
+            Reduce::refine(problem.store, reduced, allStrings, allIntegers);
+        for (Smtlib::TermId fact : facts)
+            skeleton.assertRoot(fact);
+        if (facts.empty())
+            block(literals, failure);
     }
 }
 
@@ -301,6 +312,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
                       problem.booleanConstants);
     for (Smtlib::TermId root : lifted.roots)
         skeleton.assertRoot(root);
+    skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
     return Loop(problem, skeleton, solve).run();
 }

@@ -75,6 +75,7 @@ std::vector<char32_t> freshLetters(const std::set<char32_t>& taken, std::size_t 
 } // namespace
 
 void Skeleton::chooseAlphabet() {
+    chosen = true;
     std::size_t d = equationAtoms.size();
     std::size_t k = 1;
     while ((k + 1) * k / 2 <= d)

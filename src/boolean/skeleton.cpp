@@ -167,11 +167,27 @@ Lit Skeleton::literal(TermId t) {
     throw Smtlib::ScriptError::outside(term.where, "this Boolean term");
 }
 
+void Skeleton::noteLetters(const std::vector<char32_t>& more) {
+    if (!chosen) {
+        letters.insert(letters.end(), more.begin(), more.end());
+        return;
+    }
+    // An atom made after the alphabet was chosen: the alphabet stays ascending, and a letter it
+    // lacks means it may no longer suffice (grown).
+    for (char32_t c : more) {
+        auto at = std::lower_bound(letters.begin(), letters.end(), c);
+        if (at == letters.end() || *at != c) {
+            letters.insert(at, c);
+            grew = true;
+        }
+    }
+}
+
 Lit Skeleton::pairAtom(Op op, TermId a, TermId b, Smtlib::Position where) {
     TermId pair[2] = {a, b};
     TermId t = store.apply(op, Sort::Bool, where, pair, 2);
     Smtlib::Contribution part = Smtlib::convert(store, t);
-    letters.insert(letters.end(), part.letters.begin(), part.letters.end());
+    noteLetters(part.letters);
     if (part.containsFalse)
         return ~truth();
     if (!part.equations.empty())
@@ -274,7 +290,7 @@ Lit Skeleton::membershipAtom(TermId t) {
     if (known != atomsByKey.end())
         return known->second;
     Smtlib::Contribution part = Smtlib::convert(store, t);
-    letters.insert(letters.end(), part.letters.begin(), part.letters.end());
+    noteLetters(part.letters);
     if (part.memberships.size() != 1)
         throw Smtlib::ScriptError::outside(store[t].where, "this membership");
     Lit p = mkLit(newTheoryVar());

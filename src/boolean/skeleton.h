@@ -48,6 +48,10 @@ class Skeleton {
     // Building
     void assertRoot(Smtlib::TermId root); // a lifted Bool term that must hold
     void chooseAlphabet();                // once every root is in
+    // Letters the alphabet must hold beside those of the literals, for atoms that come later.
+    void holdLetters(const std::vector<char32_t>& more) {
+        letters.insert(letters.end(), more.begin(), more.end());
+    }
     // Adds the reductions of the string equation atoms that the SAT model makes false but the
     // words make true; how many. The others need none: the words already tell them apart.
     std::size_t reduceViolated(const std::vector<std::u32string>& words);
@@ -55,6 +59,8 @@ class Skeleton {
     // Reading
     Sat::SatSolver& sat() { return solver; }
     const std::vector<char32_t>& alphabet() const { return letters; }
+    // An atom asserted after chooseAlphabet brought a letter outside it: no longer exact.
+    bool alphabetGrew() const { return grew; }
     const std::vector<std::string>& stringConstants() const { return strings; }
     const std::vector<std::string>& integerConstants() const { return integers; }
     // The variables whose literals may ask something, and the Boolean constants' variables.
@@ -92,7 +98,9 @@ class Skeleton {
     std::vector<bool> reduced;                                        // per equation atom
     std::unordered_map<int, Demand> demands;                          // by literal code
     std::vector<char32_t> letters;                                    // of the literals
-    std::vector<Smtlib::Membership> memberships;                      // of the atoms, positive
+    bool chosen = false, grew = false;
+    void noteLetters(const std::vector<char32_t>& more);
+    std::vector<Smtlib::Membership> memberships; // of the atoms, positive
     Demand nothing;
 };
 

@@ -35,6 +35,15 @@ class Builder {
     TermId freshInteger();
     void define(TermId formula) { out.roots.push_back(formula); } // a Bool term that must hold
     void relax() { out.relaxed = true; } // a relaxation was used: see Reduced::relaxed
+    // A constant term equal to t: t itself when it is a constant, else a fresh one defined so.
+    TermId constant(TermId t, Sort sort);
+    // Records a conversion, for refinement (numbers.cpp).
+    void convert(Op op, TermId argument, TermId result) {
+        out.conversions.push_back({op, argument, result});
+        for (char32_t d = U'0'; d <= U'9'; ++d)
+            out.letters.push_back(d);
+        relax();
+    }
     // A fresh integer constant that is the code of the letter of s when |s| = 1 (codes.cpp).
     TermId codeOf(TermId s);
 

@@ -39,16 +39,6 @@ namespace Reduce {
 
 namespace {
 
-// A constant term equal to t: t itself when it is one.
-TermId asConstant(Builder& b, TermId t, Sort sort) {
-    Op op = b.terms()[t].op;
-    if (op == Op::StringConstant || op == Op::IntegerConstant)
-        return t;
-    TermId c = sort == Sort::String ? b.freshString() : b.freshInteger();
-    b.define(b.equal(c, t));
-    return c;
-}
-
 // The cases of comparing s and t, made once per pair in either order, so that s < t and t < s
 // share their witnesses and contradict each other plainly.
 Comparison cases(Builder& b, TermId s, TermId t) {
@@ -88,9 +78,18 @@ TermId compare(Builder& b, std::map<std::pair<TermId, TermId>, Comparison>& made
 
 } // namespace
 
+TermId Builder::constant(TermId t, Sort sort) {
+    Op op = store[t].op;
+    if (op == Op::StringConstant || op == Op::IntegerConstant)
+        return t;
+    TermId c = sort == Sort::String ? freshString() : freshInteger();
+    define(equal(c, t));
+    return c;
+}
+
 TermId Builder::codeOf(TermId s) {
     TermId k = freshInteger();
-    links.emplace_back(asConstant(*this, s, Sort::String), k);
+    links.emplace_back(constant(s, Sort::String), k);
     return k;
 }
 
@@ -104,13 +103,13 @@ TermId reduceCode(Builder& b, Op op, const std::vector<TermId>& args) {
         return k;
     }
     case Op::FromCode: {
-        TermId n = asConstant(b, args[0], Sort::Int);
+        TermId n = b.constant(args[0], Sort::Int);
         TermId k = b.freshString();
         TermId inRange = b.all(
             {b.lessEqual(b.number(0), n), b.lessEqual(n, b.number(Smtlib::largestCharacter))});
         b.define(b.ifThenElse(inRange, b.equal(b.length(k), one), b.equal(k, b.word(U""))));
         // k's link, with n as its code: under |k| = 1 the code of k's letter is n.
-        TermId letter = asConstant(b, k, Sort::String);
+        TermId letter = b.constant(k, Sort::String);
         TermId code = b.codeOf(letter);
         b.define(b.any({b.negation(inRange), b.equal(code, n)}));
         return k;

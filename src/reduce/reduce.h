@@ -31,12 +31,21 @@ struct CodeLink {
     std::size_t letter, code;
 };
 
+// A conversion between words and numbers, reduced to facts of its graph (numbers.cpp): op is
+// ToInt or FromInt, argument and result the constant terms of its argument and value.
+struct Conversion {
+    Smtlib::Op op;
+    Smtlib::TermId argument, result;
+};
+
 struct Reduced {
     std::vector<Smtlib::TermId> roots;      // Bool terms without string functions; all must hold
     std::vector<std::string> freshStrings;  // names of the fresh string constants, in index order
     std::vector<std::string> freshIntegers; // likewise
     std::vector<CodeLink> codes;            // their letters are renamed in a model, see below
-    bool relaxed = false; // a relaxation was used: a model must be checked, as always
+    std::vector<Conversion> conversions;    // refined by the models that break them, see below
+    std::vector<char32_t> letters; // the alphabet must hold them: refinements' literals use them
+    bool relaxed = false;          // a relaxation was used: a model must be checked, as always
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones
@@ -50,6 +59,12 @@ Reduced reduce(Smtlib::TermStore& store, const std::vector<Smtlib::TermId>& asse
 // integers hold a value per constant, declared and fresh; strings is changed in place.
 void renameLinkedLetters(const Reduced& reduced, std::vector<std::u32string>& strings,
                          const std::vector<std::int64_t>& integers);
+
+// Facts of the conversions' graphs that the model (a value per constant, declared and fresh)
+// breaks, as Bool terms over the reduced assertions' constants; none when it breaks none.
+std::vector<Smtlib::TermId> refine(Smtlib::TermStore& store, const Reduced& reduced,
+                                   const std::vector<std::u32string>& strings,
+                                   const std::vector<std::int64_t>& integers);
 
 } // namespace Reduce
 } // namespace Words

@@ -6,10 +6,23 @@
 //       f of w: exact in either polarity, as these are all the words w contains.
 //   contains(s, t) occurring only positively  ->  s = A t B with A, B fresh: it implies
 //       contains(s, t), and A, B can be chosen to make it true whenever contains(s, t) holds.
+//   contains(s, p), p a non-empty ground word, in any other polarity  ->  s in Σ* p Σ*: the
+//       same set of words, so exact in either polarity.
+//   k = indexof(s, p, i), p a non-empty ground word  ->
+//       if i < 0 or i > |s|: k = -1
+//       else s = Q R, |Q| = i, and if R not in Σ* p Σ*: k = -1
+//                                  else R = A p B, A p' not in Σ* p Σ*, k = i + |A|
+//   k = replace(s, p, u), p likewise  ->  if s not in Σ* p Σ*: k = s
+//                                         else s = A p B, A p' not in Σ* p Σ*, k = A u B
+//   where p' is p without its last letter. Q and R are fixed by s and i. Why A p B is the
+//   first occurrence: an occurrence starting at j < |A| ends at j + |p| <= |A| + |p| - 1, so it
+//   lies inside A p'; and A p' holds none exactly when no occurrence starts before |A| (one
+//   starting at j >= |A| would end beyond A p'). So A, B and k are fixed too: the graphs.
 //
-// What is left needs "t does not occur in x" (a negated contains, and the first occurrence of
-// indexof and replace), which is no finite formula over equations and lengths. These get a
-// relaxation instead: a relation that contains the function's graph but may admit more.
+// What is left needs "t does not occur in x" for a t that is not ground (a negated contains,
+// and the first occurrence of indexof and replace), which is no finite formula over equations,
+// lengths and memberships. These get a relaxation instead: a relation that contains the
+// function's graph but may admit more.
 //   contains(s, t) in any polarity  ->  s = A t B           (false is admitted for any s, t)
 //   k = indexof(s, t, i)  ->  if i < 0 or i > |s|: k = -1
 //                             elif t = "": k = i
@@ -42,6 +55,24 @@ TermId occurrence(Builder& b, TermId s, TermId t, TermId& before, TermId& after)
     return b.equal(s, b.concat({before, t, after}));
 }
 
+// s in Σ* p Σ*.
+TermId containsWord(Builder& b, TermId s, const std::u32string& p) {
+    TermId all = b.make(Op::ReAll, Sort::RegLan, {});
+    TermId word = b.make(Op::ToRe, Sort::RegLan, {b.word(p)});
+    return b.make(
+        Op::InRe, Sort::Bool,
+        {b.constant(s, Sort::String), b.make(Op::ReConcat, Sort::RegLan, {all, word, all})});
+}
+
+// s = A p B with A p' holding no p: the first occurrence of p in s, A returned in before.
+TermId firstOccurrence(Builder& b, TermId s, const std::u32string& p, TermId& before,
+                       TermId& after) {
+    TermId found = occurrence(b, s, b.word(p), before, after);
+    TermId upToLast = b.freshString();
+    b.define(b.equal(upToLast, b.concat({before, b.word(p.substr(0, p.size() - 1))})));
+    return b.all({found, b.negation(containsWord(b, upToLast, p))});
+}
+
 } // namespace
 
 TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool positive) {
@@ -65,6 +96,8 @@ TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool pos
                 return b.any(choices);
             }
         }
+        if (!positive && patternKnown)
+            return containsWord(b, args[0], pattern);
         if (!positive)
             b.relax();
         return occurrence(b, args[0], args[1], before, after);
@@ -73,6 +106,17 @@ TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool pos
         TermId k = b.freshInteger();
         TermId minusOne = b.number(-1);
         TermId outside = b.any({b.less(i, b.number(0)), b.less(b.length(s), i)});
+        if (patternKnown && !pattern.empty()) {
+            TermId skipped = b.freshString(), rest = b.freshString();
+            TermId split =
+                b.all({b.equal(s, b.concat({skipped, rest})), b.equal(b.length(skipped), i)});
+            TermId first = firstOccurrence(b, rest, pattern, before, after);
+            TermId found = b.all({split, first, b.equal(k, b.plus(i, b.length(before)))});
+            b.define(b.ifThenElse(outside, b.equal(k, minusOne),
+                                  b.all({split, b.ifThenElse(containsWord(b, rest, pattern), found,
+                                                             b.equal(k, minusOne))})));
+            return k;
+        }
         TermId found = occurrence(b, s, t, before, after);
         TermId relaxed = b.any({b.equal(k, minusOne),
                                 b.all({found, b.equal(b.length(before), k), b.lessEqual(i, k)})});
@@ -86,6 +130,13 @@ TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool pos
             return b.concat({args[2], args[0]});
         TermId s = args[0], t = args[1], u = args[2];
         TermId k = b.freshString();
+        if (patternKnown) {
+            TermId first = firstOccurrence(b, s, pattern, before, after);
+            b.define(b.ifThenElse(containsWord(b, s, pattern),
+                                  b.all({first, b.equal(k, b.concat({before, u, after}))}),
+                                  b.equal(k, s)));
+            return k;
+        }
         TermId found = occurrence(b, s, t, before, after);
         TermId relaxed =
             b.any({b.equal(k, s), b.all({found, b.equal(k, b.concat({before, u, after}))})});

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Random differential test of the string functions: Boolean combinations of equations and
 comparisons over str.at, str.substr, str.prefixof, str.suffixof, str.contains, str.indexof,
-str.replace, str.is_digit, str.to_code, str.from_code, str.< and str.<= on two string constants and one integer, each script run through
+str.replace, str.is_digit, str.to_code, str.from_code, str.<, str.<=, str.to_int and
+str.from_int on two string constants and one integer, each script run through
 kelvane, z3 and cvc5.
 
 - every model kelvane prints is checked by the evaluator here, written from SMT-LIB's
@@ -36,8 +37,10 @@ def gen_str(r, depth):
         return ("substr", gen_str(r, depth - 1), gen_int(r, depth - 1), gen_int(r, depth - 1))
     if k < 0.8:
         return ("replace", gen_str(r, depth - 1), gen_str(r, 0), gen_str(r, 0))
-    if k < 0.87:
+    if k < 0.85:
         return ("from_code", gen_int(r, depth - 1))
+    if k < 0.9:
+        return ("from_int", gen_int(r, depth - 1))
     return ("concat", gen_str(r, depth - 1), gen_str(r, depth - 1))
 
 
@@ -47,8 +50,10 @@ def gen_int(r, depth):
         return ("num", r.randint(-1, 3)) if r.random() < 0.6 else ("ivar", "i")
     if k < 0.7:
         return ("len", gen_str(r, depth - 1))
-    if k < 0.8:
+    if k < 0.77:
         return ("to_code", gen_str(r, depth - 1))
+    if k < 0.84:
+        return ("to_int", gen_str(r, depth - 1))
     return ("indexof", gen_str(r, depth - 1), gen_str(r, 0), gen_int(r, 0))
 
 
@@ -88,7 +93,8 @@ def show(t):
              "concat": "str.++", "len": "str.len", "indexof": "str.indexof",
              "eq": "=", "prefixof": "str.prefixof", "suffixof": "str.suffixof",
              "contains": "str.contains", "is_digit": "str.is_digit", "to_code": "str.to_code",
-             "from_code": "str.from_code", "lt": "str.<", "le": "str.<="}
+             "from_code": "str.from_code", "lt": "str.<", "le": "str.<=",
+             "to_int": "str.to_int", "from_int": "str.from_int"}
     return "(%s %s)" % (names.get(tag, tag), " ".join(show(a) for a in t[1:]))
 
 
@@ -117,6 +123,10 @@ def value(t, m):
         return ord(a[0]) if len(a[0]) == 1 else -1
     if tag == "from_code":
         return chr(a[0]) if 0 <= a[0] <= 0x2FFFF else ""
+    if tag == "to_int":
+        return int(a[0]) if a[0] and all("0" <= c <= "9" for c in a[0]) else -1
+    if tag == "from_int":
+        return str(a[0]) if a[0] >= 0 else ""
     if tag == "lt":
         return a[0] < a[1]
     if tag == "le":
@@ -199,7 +209,8 @@ def parse_model(out):
 def brute_force(assertions):
     words = [""]
     for n in (1, 2, 3):
-        words += ["".join(w) for w in itertools.product("ab0", repeat=n)]
+        words += ["".join(w) for w in itertools.product("ab1", repeat=n)]
+    words += ["0", "01", "10", "00"]
     for x, y in itertools.product(words, repeat=2):
         for i in range(-1, 5):
             m = {"x": x, "y": y, "i": i}

@@ -14,6 +14,9 @@ import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from differential import value, show, run, verdict  # noqa: E402
 
+# Generous: a comparison of words takes seconds in a sanitizer build on a loaded machine.
+KELVANE_SECONDS = 180
+
 # (term over the constants x, y, i; bindings of x, y, i)
 CASES = [
     (("to_code", ("var", "x")), {"x": "a"}),
@@ -30,10 +33,20 @@ CASES = [
     (("lt", ("var", "x"), ("var", "y")), {"x": "ab", "y": "b"}),
     (("lt", ("var", "x"), ("var", "y")), {"x": "b", "y": "ab"}),
     (("lt", ("var", "x"), ("var", "y")), {"x": "ab", "y": "a"}),
-    (("lt", ("var", "x"), ("var", "y")), {"x": "a\u03e8", "y": "a\u03e9"}),
+    (("lt", ("var", "x"), ("var", "y")), {"x": "ac", "y": "ab"}),
     (("le", ("var", "x"), ("var", "y")), {"x": "ab", "y": "ab"}),
     (("le", ("var", "x"), ("var", "y")), {"x": "b", "y": "ab"}),
     (("le", ("var", "x"), ("var", "y")), {"x": "", "y": ""}),
+    (("to_int", ("var", "x")), {"x": "007"}),
+    (("to_int", ("var", "x")), {"x": ""}),
+    (("to_int", ("var", "x")), {"x": "-1"}),
+    (("to_int", ("var", "x")), {"x": "1a"}),
+    (("to_int", ("var", "x")), {"x": "0"}),
+    (("to_int", ("var", "x")), {"x": "0000123"}),
+    (("from_int", ("ivar", "i")), {"i": -5}),
+    (("from_int", ("ivar", "i")), {"i": 0}),
+    (("from_int", ("ivar", "i")), {"i": 120}),
+    (("from_int", ("ivar", "i")), {"i": 4096}),
     # constant positions, read through the shared letters of x
     (("at", ("var", "x"), ("num", 0)), {"x": ""}),
     (("at", ("var", "x"), ("num", 2)), {"x": "abc"}),
@@ -43,6 +56,22 @@ CASES = [
     (("substr", ("var", "x"), ("num", 1), ("num", 0)), {"x": "abc"}),
     (("substr", ("var", "x"), ("num", 0), ("num", 2)), {"x": "a"}),
     (("substr", ("var", "x"), ("num", 2), ("num", 63)), {"x": "abcd"}),
+]
+
+
+# Whole scripts over x, y, i with the verdicts allowed (the right one, and unknown where the
+# methods do not decide yet): shapes that need a refinement, an exact negated contains or an
+# exact first occurrence.
+SCRIPTS = [
+    ("(assert (< 67 (str.to_int x))) (assert (= (str.len x) 2)) (assert (not (= x \"68\")))", "sat"),
+    ("(assert (= (str.to_int x) (+ (str.to_int y) 1))) (assert (= (str.len x) 3))"
+     " (assert (str.prefixof \"9\" y)) (assert (= (str.len y) 2))", "sat"),
+    ("(assert (= (str.from_int i) \"007\"))", "unsat"),
+    ("(assert (not (str.contains x \"x\"))) (assert (str.contains x \"xy\"))", "unsat"),
+    ("(assert (> (str.indexof x \":\" 0) 0))", "sat"),
+    ("(assert (= (str.indexof x \"ab\" 1) 1)) (assert (str.prefixof \"ab\" x))", "unsat"),
+    ("(assert (= (str.replace x \"ab\" \"c\") \"cab\")) (assert (= (str.len x) 4))", "sat"),
+    ("(assert (= (str.replace x \"a\" \"b\") \"ab\"))", "unsat unknown"),  # not yet decided
 ]
 
 
@@ -74,12 +103,19 @@ def main():
         checks = [([kelvane], equal, "sat"), ([kelvane], "(not %s)" % equal, "unsat")]
         checks += [(peer, equal, "sat") for peer in (["z3"], ["cvc5", "--lang", "smt2"])]
         for command, goal, want in checks:
-            got = verdict(run(command, script(term, bindings, goal)))
+            got = verdict(run(command, script(term, bindings, goal), KELVANE_SECONDS))
             peer_unread = command[0] != kelvane and got == "unknown"
             if got != want and not peer_unread:
                 faults += 1
                 print("%s with %s: %s says %s to %s" % (show(term), bindings, command[0], got, goal))
-    print("%d cases; %d faults" % (len(CASES), faults))
+    for body, want in SCRIPTS:
+        text = ("(set-logic QF_SLIA)(declare-fun x () String)(declare-fun y () String)"
+                "(declare-fun i () Int)%s(check-sat)\n" % body)
+        got = verdict(run([kelvane], text, KELVANE_SECONDS))
+        if got not in want.split():
+            faults += 1
+            print("%s: kelvane says %s, not %s" % (body, got, want))
+    print("%d cases, %d scripts; %d faults" % (len(CASES), len(SCRIPTS), faults))
     return 1 if faults else 0
 
 

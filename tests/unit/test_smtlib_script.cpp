@@ -543,8 +543,10 @@ const ScriptCase refusals[] = {
      "(declare-fun x () String)\n(assert (= (str.replace_re x (str.to_re \"a\") \"b\") x))\n"
      "(check-sat)",
      "(error \"2:12: str.replace_re is outside the supported fragment\")\nunknown\n", 20},
-    {"str.to_int", "(declare-fun x () String)\n(assert (= (str.to_int x) 3))\n(check-sat)",
-     "(error \"2:12: str.to_int is outside the supported fragment\")\nunknown\n", 20},
+    {"str.replace_re_all",
+     "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re \"a\") \"b\") x))\n"
+     "(check-sat)",
+     "(error \"2:12: str.replace_re_all is outside the supported fragment\")\nunknown\n", 20},
     {"a quantifier",
      "(declare-fun x () String)\n(assert (forall ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
      "(error \"2:9: the quantifier forall is outside the supported fragment\")\nunknown\n", 20},
