@@ -3,9 +3,11 @@
 #include "boolean/core.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
 
+#include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
@@ -72,7 +74,7 @@ class Loop {
   private:
     std::vector<Part> parts(const std::vector<std::pair<Lit, const Demand*>>& literals);
     std::string checkModel(const Answer& answer);
-    std::vector<Lit> shrink(const Part& part);
+    std::vector<Lit> shrink(const Part& part, const std::function<bool(const Query&)>& refutes);
     void block(const std::vector<std::pair<Lit, const Demand*>>& literals,
                const std::string& reason);
 
@@ -153,9 +155,10 @@ void Loop::block(const std::vector<std::pair<Lit, const Demand*>>& literals,
 }
 
 // A subset of the literals of a part without solution that has none either, by deletion: a
-// literal is left out when the word methods prove the rest without solution. Only their
-// refutations shrink the set, so it stays one; an undecided rest keeps the literal.
-std::vector<Lit> Loop::shrink(const Part& part) {
+// literal is left out when refutes (the word methods, or the lengths alone) proves the rest
+// without solution. Only refutations shrink the set, so it stays one; an undecided rest keeps
+// the literal.
+std::vector<Lit> Loop::shrink(const Part& part, const std::function<bool(const Query&)>& refutes) {
     constexpr std::size_t largestShrunk = 256;
     std::vector<std::size_t> kept(part.literals.size());
     std::iota(kept.begin(), kept.end(), 0);
@@ -168,7 +171,7 @@ std::vector<Lit> Loop::shrink(const Part& part) {
         q.alphabet = part.query.alphabet;
         for (std::size_t i : chosen)
             add(q, *part.demands[i]);
-        return solve(q).verdict == Verdict::Unsat;
+        return refutes(q);
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
     for (std::size_t chunk = std::max<std::size_t>(1, kept.size() / 2); kept.size() > 1;
@@ -239,11 +242,26 @@ Answer Loop::run() {
         model.integers.assign(skeleton.integerConstants().size(), 0);
         bool refuted = false, undecided = false;
         std::string why;
-        for (Part& part : parts(literals)) {
+        const std::vector<Part> found = parts(literals);
+        // The lengths of every part first: a refutation there is cheap, and so is its core.
+        for (const Part& part : found) {
+            if (lengthsRefute(part.query)) {
+                Sat::LitVec clause;
+                for (Lit p : shrink(part, lengthsRefute))
+                    clause.push_back(~p);
+                sat.addClause(clause);
+                refuted = true;
+                break;
+            }
+        }
+        if (refuted)
+            continue;
+        auto byWords = [&](const Query& q) { return solve(q).verdict == Verdict::Unsat; };
+        for (const Part& part : found) {
             Answer a = solve(part.query);
             if (a.verdict == Verdict::Unsat) {
                 Sat::LitVec clause;
-                for (Lit p : shrink(part))
+                for (Lit p : shrink(part, byWords))
                     clause.push_back(~p);
                 sat.addClause(clause);
                 refuted = true;

@@ -50,6 +50,16 @@ const VerdictCase cases[] = {
      "(declare-fun x () String)(assert (not (= (str.++ x \"a\") (str.++ \"a\" x))))"
      "(assert (= (str.++ x \"a\") (str.++ \"a\" x \"\")))(check-sat)",
      "unsat\n"},
+    {"every branch refuted by lengths alone",
+     "(declare-fun x () String)(declare-fun y () String)(declare-fun n () Int)"
+     "(assert (or (= (str.++ x y) \"abc\") (= x \"aa\") (= n (str.len y))))"
+     "(assert (> (str.len x) 3))(assert (< (+ n (str.len y)) 0))(check-sat)",
+     "unsat\n"},
+    {"lengths that pass and words that decide",
+     "(declare-fun x () String)(declare-fun y () String)"
+     "(assert (or (= (str.++ x y) \"abc\") (= (str.++ x \"b\") (str.++ \"a\" y))))"
+     "(assert (> (str.len x) 3))(assert (= (str.len y) (str.len x)))(check-sat)",
+     "sat\n"},
     {"xor, => and abs",
      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun n () Int)(assert (xor p q))"
      "(assert (=> p (> n 2)))(assert (=> q (< n 0)))(assert (= (abs n) 1))(check-sat)",
