@@ -864,18 +864,24 @@ Truth powersAsEquations(Query& part) {
     return Truth::Open;
 }
 
-Answer solvePart(Query part, const WordRoad& words, const Limits& limits,
+// The relaxation first, as its equations are the part's own; when it cannot decide, the
+// memberships in powers of a word are turned into equations, and the part is tried again.
+Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps) {
     if (part.equations.empty())
         return decide(part, limits);
-    Truth t = powersAsEquations(part);
-    if (t == Truth::False)
-        return withVerdict(Verdict::Unsat);
-    if (t == Truth::TooLarge)
-        return withVerdict(Verdict::Unknown, "a length needs numbers beyond 64 bits");
     if (part.memberships.empty())
         return words(part);
-    return Relaxation(part, words, limits, caps).run();
+    Answer relaxed = Relaxation(part, words, limits, caps).run();
+    if (relaxed.verdict != Verdict::Unknown)
+        return relaxed;
+    Query exact = part;
+    Truth t = powersAsEquations(exact);
+    if (t == Truth::False)
+        return withVerdict(Verdict::Unsat);
+    if (t == Truth::TooLarge || exact.memberships.size() == part.memberships.size())
+        return relaxed;
+    return exact.memberships.empty() ? words(exact) : Relaxation(exact, words, limits, caps).run();
 }
 
 } // namespace
