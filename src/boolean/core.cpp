@@ -66,8 +66,9 @@ void add(Query& query, const Demand& d) {
 
 class Loop {
   public:
-    Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
-        : problem(problem), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
+         const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
@@ -79,6 +80,7 @@ class Loop {
                const std::string& reason);
 
     const Problem& problem;
+    const Reduce::Reduced& reduced;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -287,6 +289,7 @@ Answer Loop::run() {
         }
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
+        Reduce::renameLinkedLetters(reduced, model.strings, model.integers);
         model.strings.resize(problem.stringConstants.size());
         model.integers.resize(problem.integerConstants.size());
         for (Sat::Var v : skeleton.booleanVariables())
@@ -320,7 +323,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     for (Smtlib::TermId root : lifted.roots)
         skeleton.assertRoot(root);
     skeleton.chooseAlphabet();
-    return Loop(problem, skeleton, solve).run();
+    return Loop(problem, reduced, skeleton, solve).run();
 }
 
 } // namespace Boolean

@@ -52,8 +52,45 @@ template <bool B> class Solver : public Solvers::Solver {
     unsigned long first;      // the first iteration run
 };
 
+// The SAT method in steps, for a strategy that shares its time with other methods: the iterations
+// from first on, bound i * i on the i-th, each stopped between two of its steps when stop says so
+// and resumed where it stopped by the next call of advance. Each iteration answers what it
+// answers run whole (Solver above); the models are the encoding's, so a caller checks them
+// against the problem as given.
+template <bool B> class Stepped {
+  public:
+    // Sets the encoding up from options, which need not outlive it.
+    Stepped(Options& options, const Solvers::Settings& settings, unsigned long first = 1);
+
+    // Solving
+    // HasSolution (solution()) and NoSolution (by the set-up) are final, and so is Undecided
+    // once finished(): the set-up or an iteration past the memory budget ended the method, or
+    // the last iteration passed. Otherwise Undecided says stop ended the call.
+    Solvers::Result advance(const Stop& stop);
+
+    // Reading state
+    bool isFinished() const { return finished; }
+    unsigned long currentIteration() const { return iteration; } // under way or the last run
+    const Substitution& solution() const { return substitution; }
+    const std::vector<IterationStatistics>& iterationStatistics() const {
+        return encoding.iterationStatistics;
+    }
+    // The last iteration whose bound, its square, fits the encoding's int.
+    static constexpr unsigned long lastIteration = 46340;
+
+  private:
+    Encoding encoding;
+    Substitution substitution;
+    Solvers::Timing::Keeper timings;
+    Solvers::Result setup = Solvers::Result::Undecided;
+    unsigned long iteration;
+    bool finished = false;
+};
+
 extern template class Solver<true>;
 extern template class Solver<false>;
+extern template class Stepped<true>;
+extern template class Stepped<false>;
 
 } // namespace Sat
 } // namespace Words

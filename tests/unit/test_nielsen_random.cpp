@@ -222,6 +222,9 @@ void checkAgainstBruteForce(bool quadratic, unsigned base, int searched) {
         Words::Nielsen::SearchSettings settings;
         settings.lengthFirst = r.chance(50);
         settings.inheritSides = r.chance(50);
+        // Every other root tries the lengths of any point of its conditions, not the smallest.
+        if (tries % 2 == 0)
+            settings.smallestUpTo = 0;
         const Outcome o = solve(p, 400, settings);
         SCOPED_TRACE(describe(p));
         EXPECT_EQ(o.fault, "");
