@@ -17,6 +17,8 @@
 //   union (one case per choice; too many cases, and a union is replaced by one progression that
 //   holds all of it), so every model of the part is a model of some case: when no case has a
 //   model, the part has none. An empty length set is a language without words, so no model.
+// - In a part with equations, t ∈ w* for a primitive word w is the equation w t = t w (see
+//   powersAsEquations), and t ∈ w+ that and |t| >= 1: the same models.
 // - The word road's "no solution" for a case holds over all letters: a model over any letters,
 //   with every letter no literal holds sent to one letter of the query's alphabet, is a model
 //   again (equations and lengths only read letters as equal or not, and literals stay).
@@ -812,19 +814,82 @@ void Relaxation::repair(std::vector<std::u32string>& strings) const {
     }
 }
 
+// w when the regex is w* or w+ (plus set) for a primitive word w, which no proper power of
+// another word is.
+std::optional<std::u32string> powersOf(const Automata::RegexSyntax& regex, bool& plus) {
+    using Kind = Automata::RegexSyntax::Kind;
+    const auto& root = regex.nodes.back();
+    if ((root.kind != Kind::Star && root.kind != Kind::Plus) || root.args.size() != 1)
+        return std::nullopt;
+    const auto& base = regex.nodes[root.args[0]];
+    if (base.kind != Kind::Word || base.word.empty() ||
+        (base.word + base.word).find(base.word, 1) != base.word.size())
+        return std::nullopt;
+    plus = root.kind == Kind::Plus;
+    return base.word;
+}
+
+// With equations in the part, t ∈ w* for a primitive w becomes the equation t w = w t, and
+// t ∈ w+ that and |t| >= 1: words commute exactly when they are powers of one word
+// (Lyndon and Schützenberger), and a power of w's root is a power of w itself.
+Truth powersAsEquations(Query& part) {
+    std::vector<Membership> kept;
+    for (Membership& m : part.memberships) {
+        bool plus = false;
+        std::optional<std::u32string> w = powersOf(m.regex, plus);
+        if (!w) {
+            kept.push_back(std::move(m));
+            continue;
+        }
+        Equation e; // w t = t w
+        for (char32_t c : *w)
+            e.lhs.push_back(Item::letter(c));
+        e.rhs = m.subject;
+        e.rhs.insert(e.rhs.end(), e.lhs.begin(), e.lhs.end());
+        e.lhs.insert(e.lhs.end(), m.subject.begin(), m.subject.end());
+        part.equations.push_back(std::move(e));
+        if (plus) {
+            Form form; // -|t| <= -1
+            form.addLength(m.subject, -1);
+            form.bound -= 1;
+            LinearConstraint c;
+            Truth t = normalForm(form, Relation::LessEqual, c);
+            if (t == Truth::Open)
+                part.constraints.push_back(std::move(c));
+            else if (t != Truth::True)
+                return t;
+        }
+    }
+    part.memberships = std::move(kept);
+    return Truth::Open;
+}
+
+// The relaxation first, as its equations are the part's own; when it cannot decide, the word
+// road that carries the memberships exactly, and then the memberships in powers of a word turned
+// into equations.
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
         return decide(part, limits);
     if (part.memberships.empty())
         return words(part);
+    Answer relaxed = Relaxation(part, words, limits, caps).run();
+    if (relaxed.verdict != Verdict::Unknown)
+        return relaxed;
     if (exact) {
         Answer a = exact(part);
         if (a.verdict == Verdict::Unsat ||
             (a.verdict == Verdict::Sat && Smtlib::satisfies(part, a.strings, a.integers)))
             return a;
     }
-    return Relaxation(part, words, limits, caps).run();
+    Query powers = part;
+    Truth t = powersAsEquations(powers);
+    if (t == Truth::False)
+        return withVerdict(Verdict::Unsat);
+    if (t == Truth::TooLarge || powers.memberships.size() == part.memberships.size())
+        return relaxed;
+    return powers.memberships.empty() ? words(powers)
+                                      : Relaxation(powers, words, limits, caps).run();
 }
 
 } // namespace

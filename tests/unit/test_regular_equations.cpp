@@ -37,6 +37,13 @@ RegexSyntax star(const std::u32string& w) {
     return r;
 }
 
+// (u|v)*: no power of one word.
+RegexSyntax starOfEither(const std::u32string& u, const std::u32string& v) {
+    RegexSyntax r;
+    r.add(K::Star, {r.add(K::Union, {r.word(u), r.word(v)})});
+    return r;
+}
+
 RegexSyntax complement(RegexSyntax r) {
     r.add(K::Comp, {std::uint32_t(r.nodes.size() - 1)});
     return r;
@@ -137,8 +144,8 @@ TEST(RegularEquations, ChainsOfDefinitions) {
 TEST(RegularEquations, TheRelaxationCarriesTheLengthSets) {
     Query q = constants(2);
     q.equations.push_back({side("AB"), side("BA")});
-    q.memberships.push_back({side("A"), star(U"ab")});
-    q.memberships.push_back({side("B"), star(U"ba")});
+    q.memberships.push_back({side("A"), starOfEither(U"ab", U"ba")});
+    q.memberships.push_back({side("B"), starOfEither(U"ba", U"bb")});
     q.constraints.push_back(lengthIs(0, 3));
     std::size_t asked = 0;
     Regular::WordRoad bounded = [&](const Query& relaxed) {
@@ -156,7 +163,7 @@ TEST(RegularEquations, TheRelaxationCarriesTheLengthSets) {
     EXPECT_NE(a.verdict, Verdict::Unsat);
     Query apart = constants(3);
     apart.equations.push_back({side("AB"), side("BA")});
-    apart.memberships.push_back({side("C"), star(U"ab")});
+    apart.memberships.push_back({side("C"), starOfEither(U"ab", U"ba")});
     apart.constraints.push_back({{{Smtlib::LinearTerm::Unknown::StringLength, 0, 1},
                                   {Smtlib::LinearTerm::Unknown::StringLength, 2, -1}},
                                  Smtlib::Relation::Equal,
@@ -164,7 +171,35 @@ TEST(RegularEquations, TheRelaxationCarriesTheLengthSets) {
     apart.constraints.push_back(lengthIs(0, 4));
     a = Regular::decideWithEquations(apart, bounded);
     ASSERT_EQ(a.verdict, Verdict::Sat) << a.reasonUnknown;
-    EXPECT_EQ(a.strings[2], U"abab");
+    EXPECT_TRUE(Smtlib::satisfies(apart, a.strings, a.integers));
+}
+
+// Beside equations, t ∈ w* for a primitive w is the equation w t = t w, which the word methods
+// decide; w+ adds |t| >= 1. (ab)* and (ba)+ share no word but the empty one.
+TEST(RegularEquations, PowersOfAPrimitiveWordAreEquations) {
+    Query q = constants(2);
+    q.equations.push_back({side("AB"), side("BA")});
+    q.memberships.push_back({side("A"), star(U"ab")});
+    RegexSyntax plus;
+    plus.add(K::Plus, {plus.word(U"ba")});
+    q.memberships.push_back({side("A"), plus});
+    Regular::WordRoad exact = [&](const Query& asked) {
+        EXPECT_TRUE(asked.memberships.empty());
+        EXPECT_EQ(asked.equations.size(), 3u);
+        return SmtlibFakes::bruteForce(asked, {4, 4, 2000000});
+    };
+    EXPECT_EQ(Regular::decideWithEquations(q, exact).verdict, Verdict::Unsat);
+    q.memberships.back().regex = star(U"abab"); // not primitive: stays a membership
+    q.constraints.push_back(lengthIs(0, 4));
+    Regular::WordRoad relaxed = [&](const Query& asked) {
+        EXPECT_EQ(asked.memberships.size(), 0u);
+        return SmtlibFakes::bruteForce(asked, {4, 4, 2000000});
+    };
+    Smtlib::Answer a = Regular::decideWithEquations(q, relaxed);
+    EXPECT_NE(a.verdict, Verdict::Unsat);
+    if (a.verdict == Verdict::Sat) {
+        EXPECT_EQ(a.strings[0], U"abab");
+    }
 }
 
 // An integer constant that nothing bounds leaves the automata's lengths without a least point.
