@@ -2,12 +2,15 @@
 // in turns by CPU time.
 
 #include "auto/solver.h"
+#include "auto/portfolio.h"
+#include "auto/turns.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -33,16 +36,6 @@ double cpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// The next Nielsen turn's systems, growth times the last, saturating.
-uint64_t grown(uint64_t budget, uint64_t growth) {
-    return budget > std::numeric_limits<uint64_t>::max() / growth
-               ? std::numeric_limits<uint64_t>::max()
-               : budget * growth;
-}
-
-// The last SAT iteration whose bound, its square, fits the encoding's int.
-constexpr unsigned long lastSatIteration = 46340;
 
 } // namespace
 
@@ -81,6 +74,20 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     }
 
     Nielsen::Translation translation = Nielsen::translate(problem);
+    if (settings.threads > 1) {
+        std::optional<PortfolioAnswer> answer =
+            runPortfolio(problem, reference, translation, settings, turns,
+                         static_cast<unsigned>(settings.threads));
+        if (answer) {
+            if (diagnostics)
+                for (const std::string& line : answer->lines)
+                    relay.pushMessage("Auto: " + line);
+            if (answer->result == Result::HasSolution)
+                substitution = std::move(answer->substitution);
+            return answer->result;
+        }
+        // Not one thread to be had: the turns on this one.
+    }
     Nielsen::Search search(translation.problem);
     bool nielsenActive = true;
     bool satActive = true;

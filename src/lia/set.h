@@ -70,7 +70,7 @@ struct AffineMap {
 };
 
 // One instance of the library: owns its context and counts the time spent in it. Must outlive
-// every set made with it.
+// every set made with it; it and its sets are used on the thread that made it.
 class Library {
   public:
     // operationLimit bounds the steps of one call (0: none); beyond it, QuotaExceeded.
@@ -78,6 +78,10 @@ class Library {
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
     ~Library();
+
+    // Makes the call in progress and every later one fail with Error; may be called from
+    // another thread than the one using the library, to stop it promptly.
+    void interrupt();
 
     // Reading state
     uint64_t calls() const { return callCount; }              // operations asked for

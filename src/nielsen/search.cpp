@@ -216,6 +216,8 @@ void Search::start() {
 }
 
 Outcome Search::run(uint64_t budget) {
+    const Solvers::StopFlag::Hook hook(stop, [this] { interrupt(); });
+    Solvers::pollStop(stop);
     if (!started) {
         try {
             start();
@@ -229,6 +231,7 @@ Outcome Search::run(uint64_t budget) {
     while (final == Outcome::BudgetSpent && (!queue.empty() || !conjunctions.empty())) {
         if (budget != 0 && spent >= budget)
             return Outcome::BudgetSpent;
+        Solvers::pollStop(stop);
         ++spent;
         step();
     }
@@ -236,6 +239,7 @@ Outcome Search::run(uint64_t budget) {
         final = gaveUp ? Outcome::Unknown : Outcome::Unsat;
     if (final == Outcome::Sat && given && !restoreSolution())
         final = Outcome::Unknown;
+    Solvers::pollStop(stop); // what an interrupted library left is no verdict
     return final;
 }
 

@@ -38,6 +38,7 @@
 #include "nielsen/normal.h"
 #include "nielsen/problem.h"
 #include "nielsen/rules.h"
+#include "solvers/stop.h"
 
 namespace Words {
 namespace Nielsen {
@@ -90,6 +91,12 @@ class Search {
     // Explores at most budget systems (0: no limit) and says how it stands: Sat, Unsat and
     // Unknown (the search ended, but some branch was given up) are final.
     Outcome run(uint64_t budget);
+    // From then on run leaves as Solvers::Stopped soon after stop is raised, from any thread:
+    // the raise interrupts the integer library's call in progress. stop must outlive the search.
+    void stopOn(const Solvers::StopFlag* flag) { stop = flag; }
+    // Makes the integer library's call in progress and every later one fail; may be called from
+    // another thread while run is under way. What run finds afterwards is Unknown at best.
+    void interrupt() { library->interrupt(); }
 
     // Reading state
     const Assignment& solution() const { return found; } // after Sat: solves the problem
@@ -173,6 +180,7 @@ class Search {
     Assignment found;
     Statistics stats;
     bool started = false;
+    const Solvers::StopFlag* stop = nullptr;
     bool gaveUp = false; // some branch was dropped without proof that it has no solution
     Outcome final = Outcome::BudgetSpent;
 };

@@ -187,6 +187,7 @@ class Encoding {
     Library library = defaultLibrary;                  // every iteration's SAT solver runs it
     SearchTurns turns;                                 // when the length-first search takes part
     uint64_t memoryBudgetMiB = defaultMemoryBudgetMiB; // of every iteration's encoding; 0: none
+    const Solvers::StopFlag* stop = nullptr;           // every SAT solver of an iteration polls it
     int sigmaSize = 0;                                 // distinct terminals; the padding index
     std::vector<IEntry*> index2Terminal;               // index to terminal
     std::vector<IEntry*> index2Varible;                // index to variable

@@ -121,7 +121,7 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
     const int n = numberOfVariables();
     StreamWrapper out(diagnostics);
 
-    SatSolver solver(library);
+    SatSolver solver(library, stop);
     bool balanced = true;
     std::string unbalancedLine; // of the letter counts, written after the report
     auto record = [&](Result result) {

@@ -34,8 +34,9 @@ bool libraryOfOption(const std::string& option, Library& library) {
     return false;
 }
 
-SatSolver::SatSolver(Library library)
-    : chosen(library), backend(library == Library::CaDiCaL ? makeCaDiCaL() : makeMiniSat()) {}
+SatSolver::SatSolver(Library library, const Solvers::StopFlag* stop)
+    : chosen(library), backend(library == Library::CaDiCaL ? makeCaDiCaL() : makeMiniSat()),
+      stop(stop) {}
 
 } // namespace Sat
 } // namespace Words

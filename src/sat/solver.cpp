@@ -37,6 +37,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     encoding.library = library;
     encoding.turns = turns;
     encoding.memoryBudgetMiB = memoryBudgetMiB;
+    encoding.stop = stop;
     std::vector<Side> lefts;
     std::vector<Side> rights;
     IEntry* const epsilon = options.context.getEpsilon();

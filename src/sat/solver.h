@@ -31,6 +31,8 @@ template <bool B> class Solver : public Solvers::Solver {
     // Solving
     Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
     void enableDiagnosticOutput() override { diagnosticsEnabled = true; }
+    // Solve leaves as Solvers::Stopped soon after stop is raised; it must outlive the solve.
+    void stopOn(const Solvers::StopFlag* flag) { stop = flag; }
 
     // Reading state
     void getResults(Solvers::ResultGatherer& gatherer) override; // substitution, timings, text
@@ -50,6 +52,7 @@ template <bool B> class Solver : public Solvers::Solver {
     uint64_t memoryBudgetMiB; // of an iteration's encoding; 0: none
     unsigned long bound;      // iterations; 0: the equations' symbol count
     unsigned long first;      // the first iteration run
+    const Solvers::StopFlag* stop = nullptr;
 };
 
 extern template class Solver<true>;
