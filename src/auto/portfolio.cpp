@@ -98,32 +98,50 @@ class Lane {
     std::vector<std::string> lines;
 };
 
+// The Nielsen search in turns of growing budgets. With restarts, each turn is a search of its own
+// in the rarest-variables order on a seed of its own, each twice as long as the last: the orders
+// differ in which solution they reach first, and no restart loses more than the one before it
+// took. Every restart's verdict is exact on its own.
 class NielsenLane : public Lane {
   public:
     NielsenLane(std::string name, const Nielsen::Translation& translation, const Options& reference,
-                const Solvers::Settings& settings, uint64_t turns)
+                const Solvers::Settings& settings, uint64_t turns, bool restarts,
+                uint64_t firstSeed)
         : Lane(std::move(name)), translation(translation), reference(reference), settings(settings),
-          turns(turns) {}
+          turns(turns), restarts(restarts), firstSeed(firstSeed) {}
 
     void run(Board& board) override {
-        // The search, its integer library and all their sets live and die on this thread.
-        Nielsen::Search search(translation.problem);
-        search.stopOn(&board.stop);
         uint64_t budget = settings.nielsenFirstTurn;
+        std::unique_ptr<Nielsen::Search> search;
         for (uint64_t turn = 0; turns == 0 || turn < turns; ++turn) {
+            if (!search || restarts) {
+                // The search, its integer library and all their sets live and die on this
+                // thread.
+                Nielsen::SearchSettings order;
+                if (restarts) {
+                    order.order = Nielsen::SplitOrder::RarestVariables;
+                    order.seed = firstSeed + turn;
+                }
+                search.reset();
+                search = std::make_unique<Nielsen::Search>(translation.problem, order);
+                search->stopOn(&board.stop);
+            }
             Nielsen::Outcome outcome;
             try {
-                outcome = search.run(budget);
+                outcome = search->run(budget);
             } catch (const Lia::QuotaExceeded&) {
                 outcome = Nielsen::Outcome::Unknown;
             } catch (const Lia::Error&) {
                 outcome = Nielsen::Outcome::Unknown;
             }
-            lines.push_back("Nielsen turn of " + std::to_string(budget) + " systems");
-            budget = grown(budget, settings.nielsenGrowth);
+            lines.push_back((restarts
+                                 ? "restart with seed " + std::to_string(firstSeed + turn) + ", "
+                                 : std::string()) +
+                            "Nielsen turn of " + std::to_string(budget) + " systems");
+            budget = grown(budget, restarts ? 2 : settings.nielsenGrowth);
             switch (outcome) {
             case Nielsen::Outcome::Sat: {
-                Substitution found = Nielsen::toSubstitution(translation, search.solution());
+                Substitution found = Nielsen::toSubstitution(translation, search->solution());
                 if (satisfies(reference, found))
                     board.offer(Result::HasSolution, std::move(found), name);
                 return;
@@ -133,6 +151,7 @@ class NielsenLane : public Lane {
                     board.offer(Result::NoSolution, {}, name);
                 return;
             case Nielsen::Outcome::Unknown:
+                // A restart's search that gave up a branch leaves nothing for the next one.
                 return;
             case Nielsen::Outcome::BudgetSpent:
                 break;
@@ -145,6 +164,8 @@ class NielsenLane : public Lane {
     const Options& reference;
     const Solvers::Settings& settings;
     uint64_t turns;
+    bool restarts;
+    uint64_t firstSeed;
 };
 
 class SatLane : public Lane {
@@ -195,6 +216,9 @@ class SatLane : public Lane {
     uint64_t turns;
 };
 
+// Beyond these, more threads add nothing.
+constexpr size_t mostLanes = 8;
+
 Sat::Library otherLibrary(Sat::Library library) {
     return library == Sat::Library::MiniSat ? Sat::Library::CaDiCaL : Sat::Library::MiniSat;
 }
@@ -204,22 +228,31 @@ std::vector<std::unique_ptr<Lane>> makeLanes(const Options& problem, const Optio
                                              const Nielsen::Translation& translation,
                                              const Solvers::Settings& settings, uint64_t turns,
                                              unsigned threads) {
-    enum class Kind { Nielsen, Sat, SatOther };
-    std::vector<Kind> kinds = {Kind::Nielsen, Kind::Sat, Kind::SatOther};
+    enum class Kind { Nielsen, Sat, NielsenRestarts, SatOther };
+    std::vector<Kind> kinds = {Kind::Nielsen, Kind::Sat, Kind::NielsenRestarts, Kind::SatOther};
+    while (kinds.size() < threads && kinds.size() < mostLanes)
+        kinds.push_back(Kind::NielsenRestarts);
     if (kinds.size() > threads)
         kinds.resize(threads);
     size_t satLanes = 0;
     for (Kind kind : kinds)
-        satLanes += kind != Kind::Nielsen;
+        satLanes += kind == Kind::Sat || kind == Kind::SatOther;
     Solvers::Settings satSettings = settings;
     if (satLanes > 1 && settings.satMemory != 0)
         satSettings.satMemory = std::max<uint64_t>(1, settings.satMemory / satLanes);
     std::vector<std::unique_ptr<Lane>> lanes;
+    uint64_t restartLanes = 0;
     for (Kind kind : kinds) {
         switch (kind) {
         case Kind::Nielsen:
             lanes.push_back(std::make_unique<NielsenLane>("the Nielsen method", translation,
-                                                          reference, settings, turns));
+                                                          reference, settings, turns, false, 0));
+            break;
+        case Kind::NielsenRestarts:
+            // Seeds far apart, so that no two lanes search in the same order.
+            lanes.push_back(std::make_unique<NielsenLane>("the Nielsen method with restarts",
+                                                          translation, reference, settings, turns,
+                                                          true, 1 + (restartLanes++ << 32)));
             break;
         case Kind::Sat:
         case Kind::SatOther: {

@@ -8,9 +8,11 @@
 // the solution printed may.
 //
 // The lanes, in the order the threads take them: the Nielsen search as the strategy runs it; the
-// SAT iterations with the SAT library of the settings; the SAT iterations with the other library.
-// A SAT lane has its share of the sat-memory budget, so that the budget holds for the whole
-// process.
+// SAT iterations with the SAT library of the settings; the Nielsen search with restarts in the
+// rarest-variables order (search.h), each restart on a seed of its own; the SAT iterations with
+// the other library; then, up to eight lanes, more Nielsen searches with restarts, on seeds of
+// their own. A SAT lane has its share of the sat-memory budget, so that the budget holds for the
+// whole process.
 
 #include <cstdint>
 #include <optional>

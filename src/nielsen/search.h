@@ -63,6 +63,19 @@ struct Statistics {
     double integerMilliseconds = 0;
 };
 
+// Which end of which equation a system is split at. Each order takes an end with the fewest
+// branches that its length conditions and letters leave; they differ in what decides between
+// those. Any order keeps every argument of the search (see above): only which of the covering
+// rule sets is used changes.
+enum class SplitOrder {
+    // Fewest branches, then the least growth of the system, then the first end in the system.
+    FewestBranches,
+    // Fewest branches, then the fewest occurrences of the variables at the end (a rare variable
+    // substituted leaves the system least changed), then the least growth, then an order of the
+    // ends drawn from the seed: another seed, another search.
+    RarestVariables,
+};
+
 struct SearchSettings {
     uint64_t positionLimit = uint64_t{1} << 24; // the longest total length written out
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
@@ -75,6 +88,8 @@ struct SearchSettings {
     // Before searching, block variables become one (blocks.h) and commutation equations are
     // rewritten by a known primitive root (commutation.h).
     bool rewrite = true;
+    SplitOrder order = SplitOrder::FewestBranches;
+    uint64_t seed = 0; // of the order's last tie-break, where it has one
 };
 
 class Search {

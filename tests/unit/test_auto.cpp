@@ -172,13 +172,14 @@ TEST(AutoPortfolio, GivesTheVerdictOfOneThread) {
 // Each lane takes at most the strategy's number of turns, and the diagnostics name the lanes
 // in their order.
 TEST(AutoPortfolio, BoundsTheTurnsOfEachLane) {
-    const Outcome run = solve(cases[0].problem, 3, 1, 1); // no Nielsen turn of 1 decides it
+    const Outcome run = solve(cases[0].problem, 4, 1, 1); // no Nielsen turn of 1 decides it
     EXPECT_EQ(run.result, Result::Undecided) << run.diagnostics;
-    for (const char* line : {"Auto: lane 1, the Nielsen method: Nielsen turn of 1 systems\n",
-                             "Auto: lane 2, the SAT method with MiniSat: SAT iteration 1 with "
-                             "MiniSat\n",
-                             "Auto: lane 3, the SAT method with CaDiCaL: SAT iteration 1 with "
-                             "CaDiCaL\n"})
+    for (const char* line :
+         {"Auto: lane 1, the Nielsen method: Nielsen turn of 1 systems\n",
+          "Auto: lane 2, the SAT method with MiniSat: SAT iteration 1 with MiniSat\n",
+          "Auto: lane 3, the Nielsen method with restarts: restart with seed 1, Nielsen turn of 1 "
+          "systems\n",
+          "Auto: lane 4, the SAT method with CaDiCaL: SAT iteration 1 with CaDiCaL\n"})
         EXPECT_NE(run.diagnostics.find(line), std::string::npos) << line << run.diagnostics;
 }
 
