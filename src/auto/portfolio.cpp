@@ -4,6 +4,8 @@
 #include "auto/portfolio.h"
 #include "auto/turns.h"
 
+#include <time.h>
+
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -96,7 +98,14 @@ class Lane {
 
     const std::string name;
     std::vector<std::string> lines;
+    double cpuSeconds = 0; // of its thread
 };
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The Nielsen search in turns of growing budgets. With restarts, each turn is a search of its own
 // in the rarest-variables order on a seed of its own, each twice as long as the last: the orders
@@ -271,6 +280,7 @@ std::vector<std::unique_ptr<Lane>> makeLanes(const Options& problem, const Optio
 
 // A lane's thread: whatever ends its work is left on the board.
 void runLane(Lane& lane, Board& board) {
+    const double start = threadCpuSeconds();
     try {
         Solvers::translateOutOfMemory([&] { lane.run(board); });
     } catch (const Solvers::Stopped&) {
@@ -279,6 +289,7 @@ void runLane(Lane& lane, Board& board) {
     } catch (...) {
         board.fail(false, std::current_exception());
     }
+    lane.cpuSeconds = threadCpuSeconds() - start;
     board.finished();
 }
 
@@ -321,10 +332,14 @@ std::optional<PortfolioAnswer> runPortfolio(const Options& problem, const Option
     board.wait();
     lanesRunning.joinAll();
     PortfolioAnswer answer = std::move(board.answer);
-    for (size_t i = 0; i < started; ++i)
+    for (size_t i = 0; i < started; ++i) {
+        const std::string lane = "lane " + std::to_string(i + 1) + ", " + lanes[i]->name + ": ";
         for (const std::string& line : lanes[i]->lines)
-            answer.lines.push_back("lane " + std::to_string(i + 1) + ", " + lanes[i]->name + ": " +
-                                   line);
+            answer.lines.push_back(lane + line);
+        answer.lines.push_back(lane +
+                               std::to_string(static_cast<long>(lanes[i]->cpuSeconds * 1000)) +
+                               " ms of CPU time");
+    }
     if (board.decided) {
         answer.lines.push_back(
             std::string(answer.result == Result::HasSolution ? "solved by " : "no solution, by ") +
