@@ -1,6 +1,6 @@
 // Fuzzes the SMT-LIB front end with a stand-in solver. Beyond not crashing or hanging:
-// - every query is well formed: indices in range, letters in the alphabet, constraint terms
-//   merged, ordered and non-zero;
+// - every query is well formed: indices in range (memberships' subjects and regex nodes too),
+//   letters in the alphabet, constraint terms merged, ordered and non-zero;
 // - the model check agrees with the query: the stand-in answers sat with a model, a short one
 //   found by brute force or else all empty, and a check-sat that asked one query must answer sat
 //   exactly when that model satisfies the query by the query's own check, or unknown when a
@@ -46,6 +46,17 @@ void checkWellFormed(const Query& q, const std::string& script) {
                     fault("an item names no constant", script);
             }
         }
+    }
+    for (const Membership& m : q.memberships) {
+        for (const Item& item : m.subject)
+            if (!item.isLetter() && item.constantIndex() >= q.stringConstants.size())
+                fault("a membership names no constant", script);
+        if (m.regex.nodes.empty())
+            fault("a membership without a regex", script);
+        for (std::size_t i = 0; i < m.regex.nodes.size(); ++i)
+            for (std::uint32_t a : m.regex.nodes[i].args)
+                if (a >= i)
+                    fault("a regex node whose argument does not come before it", script);
     }
     for (const LinearConstraint& c : q.constraints) {
         if (c.terms.empty())

@@ -18,7 +18,6 @@
 #include "nielsen/search.h"
 #include "sat/solver.h"
 #include "solvers/out_of_memory.h"
-#include "solvers/relay.h"
 #include "solvers/stop.h"
 #include "words/solution.h"
 
@@ -177,6 +176,7 @@ class NielsenLane : public Lane {
     uint64_t firstSeed;
 };
 
+// The SAT iterations, one a turn, stepped so that a raised stop ends the one under way soon.
 class SatLane : public Lane {
   public:
     SatLane(std::string name, const Options& problem, const Options& reference,
@@ -185,36 +185,35 @@ class SatLane : public Lane {
           settings(std::move(settings)), turns(turns) {}
 
     void run(Board& board) override {
-        Solvers::QuietRelay quiet;
-        for (unsigned long iteration = 1; turns == 0 || iteration <= turns; ++iteration) {
-            Sat::Solver<true> sat(iteration, settings, iteration);
-            sat.stopOn(&board.stop);
-            const Result result = sat.Solve(problem, quiet);
+        Sat::Stepped<true> sat(problem, settings);
+        size_t reported = 0;
+        for (uint64_t turn = 0; turns == 0 || turn < turns; ++turn) {
+            const size_t before = sat.iterationStatistics().size();
+            const Result result = sat.advance(
+                [&] { return board.stop.isRaised() || sat.iterationStatistics().size() > before; });
+            Solvers::pollStop(&board.stop);
             const auto& iterations = sat.iterationStatistics();
-            if (!iterations.empty() && iterations.back().overBudget) {
+            for (; reported < iterations.size(); ++reported) {
+                const Sat::IterationStatistics& iteration = iterations[reported];
+                const std::string number = std::to_string(reported + 1);
                 lines.push_back(
-                    "SAT iteration " + std::to_string(iteration) +
-                    " skipped: its encoding would take " +
-                    std::to_string(static_cast<uint64_t>(iterations.back().estimatedBytes) >> 20) +
-                    " MiB, past the lane's budget");
-                return;
+                    iteration.overBudget
+                        ? "SAT iteration " + number + " skipped: its encoding would take " +
+                              std::to_string(static_cast<uint64_t>(iteration.estimatedBytes) >>
+                                             20) +
+                              " MiB, past the lane's budget"
+                        : "SAT iteration " + number + " with " + Sat::nameOf(iteration.library));
             }
-            lines.push_back(
-                "SAT iteration " + std::to_string(iteration) + " with " +
-                Sat::nameOf(iterations.empty() ? settings.satLibrary : iterations.back().library));
+            if (!sat.isFinished())
+                continue;
             if (result == Result::HasSolution) {
-                Solvers::SubstitutionKeeper keeper;
-                sat.getResults(keeper);
-                if (satisfies(reference, keeper.substitution))
-                    board.offer(Result::HasSolution, std::move(keeper.substitution), name);
-                return;
-            }
-            if (result == Result::NoSolution) {
+                Substitution found = sat.solution();
+                if (satisfies(reference, found))
+                    board.offer(Result::HasSolution, std::move(found), name);
+            } else if (result == Result::NoSolution) {
                 board.offer(Result::NoSolution, {}, name);
-                return;
             }
-            if (iterations.empty() || iteration >= lastSatIteration)
-                return; // it gave up before any iteration
+            return; // finished: solved, or given up
         }
     }
 

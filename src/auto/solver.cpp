@@ -3,6 +3,7 @@
 
 #include "auto/solver.h"
 #include "auto/portfolio.h"
+#include "auto/shares.h"
 #include "auto/turns.h"
 
 #include <time.h>
@@ -89,16 +90,9 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         // Not one thread to be had: the turns on this one.
     }
     Nielsen::Search search(translation.problem);
-    bool nielsenActive = true;
-    bool satActive = true;
-    double nielsenSeconds = 0;
-    double satSeconds = 0;
+    Sat::Stepped<true> sat(problem, settings);
+    Shares shares(settings.nielsenShare);
     uint64_t nielsenBudget = settings.nielsenFirstTurn;
-    // The Nielsen method is behind its share while its seconds, over the SAT method's, are at
-    // most share / (100 - share).
-    const double nielsenWeight = static_cast<double>(100 - settings.nielsenShare);
-    const double satWeight = static_cast<double>(settings.nielsenShare);
-    unsigned long satIteration = 0;
     // Each method's peak: the process's peak resident memory at the end of a turn of that method
     // in which the peak rose.
     uint64_t nielsenPeak = 0;
@@ -109,17 +103,16 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             peak = std::max(peak, now);
         return " (peak " + std::to_string(peak >> 20) + " MiB)";
     };
-    Solvers::QuietRelay quiet;
     auto report = [&](const std::string& line) {
         if (diagnostics)
             relay.pushMessage("Auto: " + line);
     };
 
     for (uint64_t turn = 0; turns == 0 || turn < turns; ++turn) {
-        if (!nielsenActive && !satActive)
+        const Method method = shares.next();
+        if (method == Method::None)
             break;
-        if (nielsenActive &&
-            (!satActive || nielsenSeconds * nielsenWeight <= satSeconds * satWeight)) {
+        if (method == Method::Nielsen) {
             const double start = cpuSeconds();
             const uint64_t peakBefore = Host::peakResidentBytes();
             Nielsen::Outcome outcome;
@@ -130,8 +123,9 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             } catch (const Lia::Error&) {
                 outcome = Nielsen::Outcome::Unknown;
             }
-            nielsenSeconds += cpuSeconds() - start;
+            shares.nielsenTurn(cpuSeconds() - start, search.frontier());
             report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems" +
+                   (shares.progressing() ? ", its frontier shrank" : "") +
                    peakAfterTurn(peakBefore, nielsenPeak));
             nielsenBudget = grown(nielsenBudget, settings.nielsenGrowth);
             switch (outcome) {
@@ -141,7 +135,7 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
                     report("solved by the Nielsen method");
                     return Result::HasSolution;
                 }
-                nielsenActive = false;
+                shares.end(Method::Nielsen);
                 break;
             }
             case Nielsen::Outcome::Unsat:
@@ -149,10 +143,10 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
                     report("no solution, by the Nielsen method");
                     return Result::NoSolution;
                 }
-                nielsenActive = false;
+                shares.end(Method::Nielsen);
                 break;
             case Nielsen::Outcome::Unknown:
-                nielsenActive = false;
+                shares.end(Method::Nielsen);
                 break;
             case Nielsen::Outcome::BudgetSpent:
                 break;
@@ -160,41 +154,47 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             continue;
         }
 
-        ++satIteration;
+        // A SAT turn: its iterations, from where the last turn stopped, until its slice is used.
         const double start = cpuSeconds();
+        const double stopAt = start + shares.satSlice();
         const uint64_t peakBefore = Host::peakResidentBytes();
-        Sat::Solver<true> sat(satIteration, settings, satIteration);
-        const Result result = sat.Solve(problem, quiet);
-        satSeconds += cpuSeconds() - start;
+        const size_t iterationsBefore = sat.iterationStatistics().size();
+        const Result result = sat.advance([&] { return cpuSeconds() >= stopAt; });
+        shares.satTurn(cpuSeconds() - start);
         const auto& iterations = sat.iterationStatistics();
-        if (!iterations.empty() && iterations.back().overBudget) {
-            // The iterations after it are larger still: the rest of the time is the Nielsen
-            // method's.
-            report("SAT iteration " + std::to_string(satIteration) +
-                   " skipped: its encoding would take " +
-                   std::to_string(static_cast<uint64_t>(iterations.back().estimatedBytes) >> 20) +
-                   " MiB, past the budget");
-            satActive = false;
+        const std::string peak = peakAfterTurn(peakBefore, satPeak);
+        for (size_t k = iterationsBefore; k < iterations.size(); ++k) {
+            const Sat::IterationStatistics& iteration = iterations[k];
+            const std::string number = std::to_string(k + 1);
+            if (iteration.overBudget)
+                // The iterations after it are larger still: the rest of the time is the Nielsen
+                // method's.
+                report("SAT iteration " + number + " skipped: its encoding would take " +
+                       std::to_string(static_cast<uint64_t>(iteration.estimatedBytes) >> 20) +
+                       " MiB, past the budget");
+            else
+                report("SAT iteration " + number + " with " + Sat::nameOf(iteration.library) +
+                       peak);
+        }
+        if (!sat.isFinished()) {
+            report("SAT iteration " + std::to_string(sat.currentIteration()) + " with " +
+                   Sat::nameOf(settings.satLibrary) + " stopped after its slice" + peak);
             continue;
         }
-        report("SAT iteration " + std::to_string(satIteration) + " with " +
-               Sat::nameOf(iterations.empty() ? settings.satLibrary : iterations.back().library) +
-               peakAfterTurn(peakBefore, satPeak));
+        if (iterations.empty())
+            // It gave up before any iteration (a constraint it cannot encode, say).
+            report("SAT iteration 1 with " + std::string(Sat::nameOf(settings.satLibrary)) + peak);
         if (result == Result::HasSolution) {
-            Solvers::SubstitutionKeeper keeper;
-            sat.getResults(keeper);
-            if (accept(keeper.substitution)) {
+            Substitution found = sat.solution();
+            if (accept(found)) {
                 report("solved by the SAT method");
                 return result;
             }
-            satActive = false;
         } else if (result == Result::NoSolution) {
             report("no solution, by the SAT method's set-up");
             return result;
-        } else if (sat.iterationStatistics().empty() || satIteration >= lastSatIteration) {
-            // It gave up before any iteration (a constraint it cannot encode, say).
-            satActive = false;
         }
+        shares.end(Method::Sat);
     }
     return Result::Undecided;
 }

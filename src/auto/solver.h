@@ -5,14 +5,16 @@
 // the SAT method (new encoding, bounds growing without a cap) in turns on one thread, until one
 // of them decides or the resource limits end the run.
 //
-// How they share the time: each turn goes to the method that is behind its share of the CPU time
-// used so far (the setting nielsen-share, half by default), so each gets its share whatever
-// their turns cost. A turn of the Nielsen method continues its search for nielsen-growth times
-// as many systems as its last turn (first nielsen-first-turn); a turn of the SAT method is its
-// next iteration, bound i * i on the i-th, with the SAT library and turns of the settings. The
-// Nielsen method decides quadratic systems and reaches long solutions fast; the SAT method finds
-// the solutions of short words that the search needs long to reach. Neither starves the other, and
-// a method that gave up leaves the time to the other.
+// How they share the time (shares.h): each turn goes to the method that is behind its share of
+// the CPU time used so far (the setting nielsen-share, half by default), raised while the Nielsen
+// search's frontier shrinks from turn to turn. A turn of the Nielsen method continues its search
+// for nielsen-growth times as many systems as its last turn (first nielsen-first-turn); a turn of
+// the SAT method continues its iterations, bound i * i on the i-th, from where the last turn
+// stopped until the SAT method has its share, stopped between two steps of an iteration (a group
+// of clauses, a slice of the search). The Nielsen method decides quadratic systems and reaches
+// long solutions fast; the SAT method finds the solutions of short words that the search needs
+// long to reach. Neither starves the other, and a method that gave up leaves the time to the
+// other.
 //
 // Its verdicts are theirs: a solution of either, checked against the problem as given before it
 // counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search

@@ -1,7 +1,7 @@
 #ifndef WORDS_AUTO_TURNS_H
 #define WORDS_AUTO_TURNS_H
 
-// How the automatic strategy's turns grow, on one thread or in a portfolio's lanes.
+// How the automatic strategy's Nielsen turns grow, on one thread or in a portfolio's lanes.
 
 #include <cstdint>
 #include <limits>
@@ -15,9 +15,6 @@ inline uint64_t grown(uint64_t budget, uint64_t growth) {
                ? std::numeric_limits<uint64_t>::max()
                : budget * growth;
 }
-
-// The last SAT iteration whose bound, its square, fits the encoding's int.
-constexpr unsigned long lastSatIteration = 46340;
 
 } // namespace Auto
 } // namespace Words

@@ -3,13 +3,10 @@
 //   a union of minterms (the alphabet is made from them), so that derivative is the same for
 //   every character of m, and the automaton accepts exactly L(r).
 // - emptiness and products explore every reachable state; a budget stop throws, never answers.
-// - lengths: let S_k be the set of states reachable by words of length k. S_(k+1) depends on S_k
-//   alone, so once S_i = S_j (i < j) the sequence repeats with period j - i, and k is a length of
-//   the language exactly when S_k holds an accepting state.
-// - wordOfLength: B_k, the states from which some word of length k is accepted, repeats likewise;
-//   a word is read off letter by letter, each step staying inside the B of the remaining length.
+// - lengths and wordOfLength: see nfa.cpp, which serves both kinds of automata.
 
 #include "automata/dfa.h"
+#include "automata/nfa.h"
 
 #include <algorithm>
 #include <deque>
@@ -25,52 +22,35 @@ State Dfa::run(State from, const std::u32string& w, const Alphabet& alphabet) co
     return from;
 }
 
-std::vector<bool> Dfa::alive() const {
-    std::vector<std::vector<State>> back(states());
-    for (State s = 0; s < states(); ++s) {
-        for (State t : next[s])
-            back[t].push_back(s);
+std::vector<bool> Dfa::alive() const { return asNfa(*this).alive(); }
+
+std::pair<State, bool> TermStates::of(RegexId t) {
+    auto found = index.emplace(t, static_cast<State>(terms.size()));
+    if (found.second) {
+        if (terms.size() >= maxStates)
+            throw BudgetExceeded();
+        terms.push_back(t);
     }
-    std::vector<bool> live = accepting;
-    std::vector<State> work;
-    for (State s = 0; s < states(); ++s) {
-        if (live[s])
-            work.push_back(s);
-    }
-    while (!work.empty()) {
-        State t = work.back();
-        work.pop_back();
-        for (State s : back[t]) {
-            if (!live[s]) {
-                live[s] = true;
-                work.push_back(s);
-            }
-        }
-    }
-    return live;
+    return {found.first->second, found.second};
 }
 
 Dfa buildDfa(RegexPool& pool, const Alphabet& alphabet, RegexId r, std::size_t maxStates) {
     Dfa a;
     a.letters = alphabet.size();
-    std::unordered_map<RegexId, State> index;
-    std::vector<RegexId> terms;
+    TermStates states(maxStates);
     auto stateOf = [&](RegexId t) {
-        auto found = index.emplace(t, static_cast<State>(terms.size()));
-        if (found.second) {
-            if (terms.size() >= maxStates)
-                throw BudgetExceeded();
-            terms.push_back(t);
+        auto [s, fresh] = states.of(t);
+        if (fresh) {
             a.next.emplace_back();
             a.accepting.push_back(pool.nullable(t));
         }
-        return found.first->second;
+        return s;
     };
     a.start = stateOf(r);
-    for (State s = 0; s < terms.size(); ++s) {
+    for (State s = 0; s < states.size(); ++s) {
         std::vector<State> row(a.letters);
         for (std::size_t m = 0; m < a.letters; ++m)
-            row[m] = stateOf(pool.derivative(terms[s], alphabet.representative(m)));
+            row[m] = stateOf(pool.derivative(states.term(s), alphabet.representative(m)));
         a.next[s] = std::move(row);
     }
     return a;
@@ -211,92 +191,16 @@ Dfa minimize(const Dfa& a) {
     return m;
 }
 
-namespace {
+namespace {} // namespace
 
-// The sequence X_0 = first, X_(k+1) = step(X_k) of state sets, up to its first repetition:
-// sets[0..j-1] with sets[j] == sets[i]; returns i.
-template <typename Step>
-std::size_t periodicSequence(std::vector<bool> first, Step step, std::size_t maxSteps,
-                             std::vector<std::vector<bool>>& sets) {
-    std::map<std::vector<bool>, std::size_t> seen;
-    std::vector<bool> current = std::move(first);
-    for (;;) {
-        auto found = seen.emplace(current, sets.size());
-        if (!found.second)
-            return found.first->second;
-        if (sets.size() >= maxSteps)
-            throw BudgetExceeded();
-        sets.push_back(current);
-        current = step(sets.back());
-    }
-}
-
-} // namespace
-
+// The questions of lengths need no determinism; nfa.cpp answers them for both kinds.
 LengthSet lengths(const Dfa& a, std::size_t maxSteps) {
-    std::vector<bool> live = a.alive();
-    if (!live[a.start])
-        return LengthSet();
-    auto step = [&](const std::vector<bool>& from) {
-        std::vector<bool> to(a.states(), false);
-        for (State s = 0; s < a.states(); ++s) {
-            if (!from[s])
-                continue;
-            for (State t : a.next[s])
-                to[t] = to[t] || live[t];
-        }
-        return to;
-    };
-    std::vector<bool> first(a.states(), false);
-    first[a.start] = true;
-    std::vector<std::vector<bool>> sets;
-    std::size_t i = periodicSequence(first, step, maxSteps, sets);
-    auto accepts = [&](const std::vector<bool>& set) {
-        for (State s = 0; s < a.states(); ++s) {
-            if (set[s] && a.accepting[s])
-                return true;
-        }
-        return false;
-    };
-    std::vector<bool> below, cycle;
-    for (std::size_t k = 0; k < sets.size(); ++k)
-        (k < i ? below : cycle).push_back(accepts(sets[k]));
-    return LengthSet(below, cycle.size(), cycle);
+    return lengths(asNfa(a), maxSteps);
 }
 
 std::optional<std::u32string> wordOfLength(const Dfa& a, const Alphabet& alphabet,
                                            std::uint64_t length, std::size_t maxSteps) {
-    auto step = [&](const std::vector<bool>& to) {
-        std::vector<bool> from(a.states(), false);
-        for (State s = 0; s < a.states(); ++s) {
-            for (State t : a.next[s]) {
-                if (to[t]) {
-                    from[s] = true;
-                    break;
-                }
-            }
-        }
-        return from;
-    };
-    std::vector<std::vector<bool>> sets;
-    std::size_t i = periodicSequence(a.accepting, step, maxSteps, sets);
-    std::size_t period = sets.size() - i;
-    auto acceptsIn = [&](std::uint64_t k) -> const std::vector<bool>& {
-        return k < sets.size() ? sets[k] : sets[i + (k - i) % period];
-    };
-    State s = a.start;
-    if (!acceptsIn(length)[s])
-        return std::nullopt;
-    std::u32string word;
-    for (std::uint64_t remaining = length; remaining > 0; --remaining) {
-        const std::vector<bool>& target = acceptsIn(remaining - 1);
-        std::size_t m = 0;
-        while (!target[a.next[s][m]])
-            ++m;
-        word += alphabet.representative(m);
-        s = a.next[s][m];
-    }
-    return word;
+    return wordOfLength(asNfa(a), alphabet, length, maxSteps);
 }
 
 } // namespace Automata

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "automata/charclass.h"
@@ -46,6 +48,21 @@ struct Dfa {
     }
     // The states from which an accepting state is reachable.
     std::vector<bool> alive() const;
+};
+
+// The states of an automaton built from terms: one per term, numbered in order of discovery.
+class TermStates {
+  public:
+    explicit TermStates(std::size_t maxStates) : maxStates(maxStates) {}
+    // The state of t, and whether it is new; BudgetExceeded past maxStates states.
+    std::pair<State, bool> of(RegexId t);
+    RegexId term(State s) const { return terms[s]; }
+    std::size_t size() const { return terms.size(); }
+
+  private:
+    std::size_t maxStates;
+    std::unordered_map<RegexId, State> index;
+    std::vector<RegexId> terms;
 };
 
 // The automaton of r, one state per derivative reached (the states are the terms of the pool).

@@ -3,9 +3,11 @@
 #include "boolean/core.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
 
+#include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
@@ -53,21 +55,32 @@ class UnionFind {
     std::vector<std::size_t> parent;
 };
 
+void add(Query& query, const Demand& d) {
+    if (d.kind == Demand::Kind::Equation)
+        query.equations.push_back(d.equation);
+    else if (d.kind == Demand::Kind::Membership)
+        query.memberships.push_back(d.membership);
+    else
+        query.constraints.push_back(d.constraint);
+}
+
 class Loop {
   public:
-    Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
-        : problem(problem), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
+         const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
   private:
     std::vector<Part> parts(const std::vector<std::pair<Lit, const Demand*>>& literals);
     std::string checkModel(const Answer& answer);
-    std::vector<Lit> shrink(const Part& part);
+    std::vector<Lit> shrink(const Part& part, const std::function<bool(const Query&)>& refutes);
     void block(const std::vector<std::pair<Lit, const Demand*>>& literals,
                const std::string& reason);
 
     const Problem& problem;
+    const Reduce::Reduced& reduced;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -86,6 +99,10 @@ std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& 
                 for (const Smtlib::Item& item : *side)
                     if (!item.isLetter())
                         found.push_back(item.constantIndex());
+        } else if (d.kind == Demand::Kind::Membership) {
+            for (const Smtlib::Item& item : d.membership.subject)
+                if (!item.isLetter())
+                    found.push_back(item.constantIndex());
         } else {
             for (const Smtlib::LinearTerm& t : d.constraint.terms)
                 found.push_back(t.unknown == Smtlib::LinearTerm::Unknown::StringLength
@@ -112,11 +129,7 @@ std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& 
         Part& part = out[it->second];
         part.literals.push_back(literals[i].first);
         part.demands.push_back(literals[i].second);
-        const Demand& d = *literals[i].second;
-        if (d.kind == Demand::Kind::Equation)
-            part.query.equations.push_back(d.equation);
-        else
-            part.query.constraints.push_back(d.constraint);
+        add(part.query, *literals[i].second);
     }
     for (std::size_t c = 0; c < n; ++c) {
         auto it = partOf.find(groups.find(c));
@@ -144,9 +157,10 @@ void Loop::block(const std::vector<std::pair<Lit, const Demand*>>& literals,
 }
 
 // A subset of the literals of a part without solution that has none either, by deletion: a
-// literal is left out when the word methods prove the rest without solution. Only their
-// refutations shrink the set, so it stays one; an undecided rest keeps the literal.
-std::vector<Lit> Loop::shrink(const Part& part) {
+// literal is left out when refutes (the word methods, or the lengths alone) proves the rest
+// without solution. Only refutations shrink the set, so it stays one; an undecided rest keeps
+// the literal.
+std::vector<Lit> Loop::shrink(const Part& part, const std::function<bool(const Query&)>& refutes) {
     constexpr std::size_t largestShrunk = 256;
     std::vector<std::size_t> kept(part.literals.size());
     std::iota(kept.begin(), kept.end(), 0);
@@ -157,14 +171,9 @@ std::vector<Lit> Loop::shrink(const Part& part) {
         q.stringConstants = part.query.stringConstants;
         q.integerConstants = part.query.integerConstants;
         q.alphabet = part.query.alphabet;
-        for (std::size_t i : chosen) {
-            const Demand& d = *part.demands[i];
-            if (d.kind == Demand::Kind::Equation)
-                q.equations.push_back(d.equation);
-            else
-                q.constraints.push_back(d.constraint);
-        }
-        return solve(q).verdict == Verdict::Unsat;
+        for (std::size_t i : chosen)
+            add(q, *part.demands[i]);
+        return refutes(q);
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
     for (std::size_t chunk = std::max<std::size_t>(1, kept.size() / 2); kept.size() > 1;
@@ -210,8 +219,8 @@ Answer Loop::run() {
     for (std::size_t turn = 0;; ++turn) {
         if (turn == mostTurns) {
             Answer answer;
-            answer.reasonUnknown = "the Boolean search gave up after " +
-                                   std::to_string(mostTurns) + " assignments";
+            answer.reasonUnknown =
+                "the Boolean search gave up after " + std::to_string(mostTurns) + " assignments";
             return answer;
         }
         if (sat.solve() != Sat::Value::True) {
@@ -235,11 +244,26 @@ Answer Loop::run() {
         model.integers.assign(skeleton.integerConstants().size(), 0);
         bool refuted = false, undecided = false;
         std::string why;
-        for (Part& part : parts(literals)) {
+        const std::vector<Part> found = parts(literals);
+        // The lengths of every part first: a refutation there is cheap, and so is its core.
+        for (const Part& part : found) {
+            if (lengthsRefute(part.query)) {
+                Sat::LitVec clause;
+                for (Lit p : shrink(part, lengthsRefute))
+                    clause.push_back(~p);
+                sat.addClause(clause);
+                refuted = true;
+                break;
+            }
+        }
+        if (refuted)
+            continue;
+        auto byWords = [&](const Query& q) { return solve(q).verdict == Verdict::Unsat; };
+        for (const Part& part : found) {
             Answer a = solve(part.query);
             if (a.verdict == Verdict::Unsat) {
                 Sat::LitVec clause;
-                for (Lit p : shrink(part))
+                for (Lit p : shrink(part, byWords))
                     clause.push_back(~p);
                 sat.addClause(clause);
                 refuted = true;
@@ -265,6 +289,7 @@ Answer Loop::run() {
         }
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
+        Reduce::renameLinkedLetters(reduced, model.strings, model.integers);
         model.strings.resize(problem.stringConstants.size());
         model.integers.resize(problem.integerConstants.size());
         for (Sat::Var v : skeleton.booleanVariables())
@@ -298,7 +323,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     for (Smtlib::TermId root : lifted.roots)
         skeleton.assertRoot(root);
     skeleton.chooseAlphabet();
-    return Loop(problem, skeleton, solve).run();
+    return Loop(problem, reduced, skeleton, solve).run();
 }
 
 } // namespace Boolean

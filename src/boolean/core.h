@@ -3,7 +3,8 @@
 
 // The Boolean core: assertions with Boolean structure (or, not, =>, xor, ite, Bool constants,
 // string disequality, ...) decided by a SAT solver over their skeleton, each assignment's
-// conjunction of atoms handed to the word methods as a query.
+// conjunction of atoms (equations, comparisons, memberships) handed to the word methods as a
+// query.
 //
 //   skeleton := Tseitin(lifted assertions) + disequality reductions
 //   loop: the SAT solver finds an assignment, or the answer is unsat (unknown once any

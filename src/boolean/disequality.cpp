@@ -27,11 +27,22 @@
 // outside: h maps outside letters outside L; both outside: different colours). Every atom keeps
 // its truth, so h(m) is a model over A. Hence the word methods, which build models over the
 // query's alphabet only, may be given A: their "no solution" over A is one over all letters.
+//
+// With memberships, h must also keep each membership's truth. Take the minterms of the regexes'
+// character classes together with a singleton class per letter of L, and let A be L with, per
+// minterm M, min(k, |M|) letters of M (a minterm meets L only when it is a singleton of L). An
+// automaton over the minterms cannot tell two letters of one minterm apart, so any h that maps
+// each letter into its own minterm keeps every membership. Colour the mismatch graph on the
+// letters outside L with at most k colours as above, and for each minterm M with k letters in A
+// map the letters of M to the letters of M in A by colour; when M has fewer than k letters, all
+// of them are in A and h fixes them. Letters of different minterms map into different
+// (disjoint) minterms, so mismatches stay mismatches, and h(m) is a model over A again.
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "automata/regex.h"
 #include "boolean/skeleton.h"
 
 namespace Words {
@@ -69,16 +80,48 @@ void Skeleton::chooseAlphabet() {
     while ((k + 1) * k / 2 <= d)
         ++k;
     std::set<char32_t> taken(letters.begin(), letters.end());
-    std::vector<char32_t> fresh = freshLetters(taken, k);
-    taken.insert(fresh.begin(), fresh.end());
-    letters.assign(taken.begin(), taken.end());
+    if (memberships.empty()) {
+        std::vector<char32_t> fresh = freshLetters(taken, k);
+        taken.insert(fresh.begin(), fresh.end());
+        letters.assign(taken.begin(), taken.end());
+        return;
+    }
+    Automata::RegexPool pool;
+    for (const Smtlib::Membership& m : memberships)
+        pool.fromSyntax(m.regex);
+    std::vector<Automata::CharClass> family = pool.classes();
+    for (char32_t c : taken)
+        family.push_back(Automata::CharClass::single(c));
+    Automata::Alphabet minterms(family);
+    std::vector<std::size_t> chosen(minterms.size(), 0);
+    std::set<char32_t> all = taken;
+    for (char32_t c : taken)
+        chosen[minterms.mintermOf(c)] = k; // the singleton of a letter of L
+    // Readable letters first, then each minterm from its lowest characters on.
+    for (char32_t c : freshLetters(taken, 62)) {
+        std::size_t m = minterms.mintermOf(c);
+        if (chosen[m] < k && all.insert(c).second)
+            ++chosen[m];
+    }
+    for (std::size_t m = 0; m < minterms.size(); ++m) {
+        for (const Automata::Interval& i : minterms.minterm(m).intervals()) {
+            for (char32_t c = i.low; chosen[m] < k; ++c) {
+                if (all.insert(c).second)
+                    ++chosen[m];
+                if (c == i.high)
+                    break;
+            }
+        }
+    }
+    letters.assign(all.begin(), all.end());
 }
 
 std::size_t Skeleton::reduceViolated(const std::vector<std::u32string>& words) {
     auto word = [&](const std::vector<Item>& side) {
         std::u32string w;
         for (const Item& item : side)
-            w += item.isLetter() ? std::u32string(1, item.codePoint()) : words[item.constantIndex()];
+            w +=
+                item.isLetter() ? std::u32string(1, item.codePoint()) : words[item.constantIndex()];
         return w;
     };
     reduced.resize(equationAtoms.size(), false);

@@ -29,9 +29,8 @@ namespace {
 std::string keyOf(const std::vector<Item>& side) {
     std::string key;
     for (const Item& item : side)
-        key += (item.isLetter() ? "l" : "c") + std::to_string(item.isLetter() ? item.codePoint()
-                                                                              : item.constantIndex()) +
-               ",";
+        key += (item.isLetter() ? "l" : "c") +
+               std::to_string(item.isLetter() ? item.codePoint() : item.constantIndex()) + ",";
     return key;
 }
 
@@ -91,9 +90,8 @@ std::size_t Skeleton::freshString() {
 
 void Skeleton::assertRoot(TermId root) {
     // The Boolean terms below the root not done yet; atoms end the walk.
-    std::vector<TermId> below = Smtlib::termsBelow(store, {root}, [&](TermId a) {
-        return store[a].sort == Sort::Bool && !literals.count(a);
-    });
+    std::vector<TermId> below = Smtlib::termsBelow(
+        store, {root}, [&](TermId a) { return store[a].sort == Sort::Bool && !literals.count(a); });
     for (TermId t : below)
         if (!literals.count(t))
             literals[t] = literal(t);
@@ -165,7 +163,7 @@ Lit Skeleton::literal(TermId t) {
         break;
     }
     if (term.op == Op::InRe)
-        throw Smtlib::ScriptError::outside(term.where, "a membership inside Boolean structure");
+        return membershipAtom(t);
     throw Smtlib::ScriptError::outside(term.where, "this Boolean term");
 }
 
@@ -266,6 +264,32 @@ Lit Skeleton::constraintAtom(const LinearConstraint& given) {
     solver.addClause({~e, ~less});
     solver.addClause({~e, ~greater});
     return e;
+}
+
+// s ∈ R true asks for s ∈ R, false for s ∈ comp(R): exactly the negation. Terms are shared in
+// the store, so one membership written twice is one term, and one atom.
+Lit Skeleton::membershipAtom(TermId t) {
+    std::string key = "M" + std::to_string(t);
+    auto known = atomsByKey.find(key);
+    if (known != atomsByKey.end())
+        return known->second;
+    Smtlib::Contribution part = Smtlib::convert(store, t);
+    letters.insert(letters.end(), part.letters.begin(), part.letters.end());
+    if (part.memberships.size() != 1)
+        throw Smtlib::ScriptError::outside(store[t].where, "this membership");
+    Lit p = mkLit(newTheoryVar());
+    atomsByKey.emplace(key, p);
+    Demand yes, no;
+    yes.kind = no.kind = Demand::Kind::Membership;
+    yes.membership = part.memberships.front();
+    no.membership = yes.membership;
+    Automata::RegexSyntax& regex = no.membership.regex;
+    regex.add(Automata::RegexSyntax::Kind::Comp,
+              {static_cast<std::uint32_t>(regex.nodes.size() - 1)});
+    memberships.push_back(yes.membership);
+    demands.emplace(p.code, std::move(yes));
+    demands.emplace((~p).code, std::move(no));
+    return p;
 }
 
 Lit Skeleton::lengthAtom(const std::vector<Item>& s, const std::vector<Item>& t, bool less) {

@@ -4,10 +4,11 @@
 // The Boolean skeleton of lifted assertions: one SAT variable per atom, Tseitin clauses for the
 // connectives, and what each atom's literals ask of the word methods.
 //
-// Atoms are binary: a string equation, or a linear comparison (<= or =) in the normal form of
-// Smtlib::LinearConstraint. Chains and distinct are conjunctions of binary atoms. Atoms with the
-// same normal form share a variable (a comparison and its negation share it negated), so that a
-// learnt clause applies to every spelling of the atom.
+// Atoms are a string equation, a linear comparison (<= or =) in the normal form of
+// Smtlib::LinearConstraint, or a regular membership, whose negation asks for the membership in
+// the complement (so each literal of it is a membership again). Chains and distinct are
+// conjunctions of binary atoms. Atoms with the same normal form share a variable (a comparison and
+// its negation share it negated), so that a learnt clause applies to every spelling of the atom.
 //
 // A literal asks the word methods for a constraint, or for nothing when other literals stand in
 // for it: the negation of an integer equation a = b is stood in for by a < b or a > b, the
@@ -30,10 +31,11 @@ namespace Boolean {
 
 // What a literal asks of the word methods.
 struct Demand {
-    enum class Kind { Nothing, Equation, Constraint };
+    enum class Kind { Nothing, Equation, Constraint, Membership };
     Kind kind = Kind::Nothing;
     Smtlib::Equation equation;
     Smtlib::LinearConstraint constraint;
+    Smtlib::Membership membership;
 };
 
 class Skeleton {
@@ -44,8 +46,8 @@ class Skeleton {
              std::vector<std::string> integers, std::size_t booleans);
 
     // Building
-    void assertRoot(Smtlib::TermId root);   // a lifted Bool term that must hold
-    void chooseAlphabet();                  // once every root is in
+    void assertRoot(Smtlib::TermId root); // a lifted Bool term that must hold
+    void chooseAlphabet();                // once every root is in
     // Adds the reductions of the string equation atoms that the SAT model makes false but the
     // words make true; how many. The others need none: the words already tell them apart.
     std::size_t reduceViolated(const std::vector<std::u32string>& words);
@@ -67,6 +69,7 @@ class Skeleton {
     Sat::Lit pairAtom(Smtlib::Op op, Smtlib::TermId a, Smtlib::TermId b, Smtlib::Position where);
     Sat::Lit equationAtom(Smtlib::Equation equation, bool reduced);
     Sat::Lit constraintAtom(const Smtlib::LinearConstraint& c);
+    Sat::Lit membershipAtom(Smtlib::TermId t);
     Sat::Lit lengthAtom(const std::vector<Smtlib::Item>& s, const std::vector<Smtlib::Item>& t,
                         bool less);
     Sat::Lit conjunction(const std::vector<Sat::Lit>& parts);
@@ -87,8 +90,9 @@ class Skeleton {
     std::map<std::string, Sat::Lit> atomsByKey;
     std::vector<std::pair<Sat::Lit, Smtlib::Equation>> equationAtoms; // to reduce when false
     std::vector<bool> reduced;                                        // per equation atom
-    std::unordered_map<int, Demand> demands;                         // by literal code
-    std::vector<char32_t> letters;                                   // of the literals
+    std::unordered_map<int, Demand> demands;                          // by literal code
+    std::vector<char32_t> letters;                                    // of the literals
+    std::vector<Smtlib::Membership> memberships;                      // of the atoms, positive
     Demand nothing;
 };
 

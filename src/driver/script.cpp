@@ -1,7 +1,7 @@
 // kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
 // smtlib/translation.h), each solved by a fresh solver of the chosen method; one with regular
-// memberships and no word equations goes to the automata (regular/decide.h) instead. A solution is
-// checked against the problem before it becomes a model, and the script checks the model against
+// memberships goes to regular/equations.h, which uses the automata and the word methods. A solution
+// is checked against the problem before it becomes a model, and the script checks the model against
 // its assertions before it answers sat.
 
 #include "driver/script.h"
@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "parser/parser.h"
-#include "regular/decide.h"
+#include "regular/equations.h"
 #include "simplify/step.h"
 #include "smtlib/interpreter.h"
 #include "smtlib/translation.h"
@@ -71,14 +71,15 @@ class ScriptSolver {
             answer.verdict = Verdict::Unsat;
             return answer;
         }
-        if (!query.memberships.empty()) {
-            // Memberships are decided by automata; together with word equations they are not
-            // yet.
-            if (!query.equations.empty())
-                return unknown("regular memberships together with word equations are outside "
-                               "the supported fragment");
-            return Regular::decide(query);
-        }
+        if (!query.memberships.empty())
+            return Regular::decideWithEquations(
+                query, [this](const Query& words) { return solveWords(words); });
+        return solveWords(query);
+    }
+
+  private:
+    // A query without memberships, on the word methods.
+    Answer solveWords(const Query& query) {
         const uint64_t cases = Smtlib::numberOfCases(query);
         if (cases == 0)
             return unknown("too many integer disequalities");
@@ -114,7 +115,6 @@ class ScriptSolver {
         return answer;
     }
 
-  private:
     // The problem's verdict; a solution is one of the problem as translated.
     Result solveProblem(Options& problem, Substitution& solution) {
         const Options reference = problem;

@@ -82,17 +82,20 @@ bool Search::tryLengths(const std::vector<int64_t>& lengths) {
     return true;
 }
 
-// The smallest total length of the root's conditions with its letter counts, which is also the
-// root's point; no point at all proves that the problem has no solution.
+// The smallest total length of the root's conditions with its letter counts (on a large root, a
+// point of them), which is also the root's point; no point at all proves that the problem has no
+// solution.
 void Search::tryLengthFirst(Node& root) {
     ++stats.lengthFirst;
     const Balance balance(root.system, problem.letters);
     Question question(*this, root, balance);
     Probe smallest;
-    try {
-        smallest = question.smallest();
-    } catch (const Lia::QuotaExceeded&) {
-    } catch (const Lia::Error&) {
+    if (root.system.symbols() <= settings.smallestUpTo) {
+        try {
+            smallest = question.smallest();
+        } catch (const Lia::QuotaExceeded&) {
+        } catch (const Lia::Error&) {
+        }
     }
     if (!smallest.point && !smallest.empty) {
         // No smallest point to be had: a point of any size, or none.

@@ -81,6 +81,10 @@ struct SearchSettings {
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
     size_t maxSymbols = 4096;                   // systems that grow beyond are given up
     bool lengthFirst = true; // try the smallest lengths of the root for words before searching
+    // Beyond this many symbols the root's lengths tried first are those of any point of its
+    // conditions: the least total length is an integer minimisation whose cost grows much faster
+    // with the system than the question whether there is a point.
+    size_t smallestUpTo = 256;
     // Children keep their branch's side condition in their conditions: a little more pruning,
     // more conditions to reason about and fewer systems found subsumed; as good on the sets
     // measured, and slower on large systems.
@@ -116,6 +120,7 @@ class Search {
     // Reading state
     const Assignment& solution() const { return found; } // after Sat: solves the problem
     Statistics statistics() const;
+    size_t frontier() const { return queue.size(); } // systems waiting to be explored
 
     struct Node;    // one system of the search; defined in node.h for the files of the search
     struct Path;    // from a node up to conditions of their own; node.h

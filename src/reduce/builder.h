@@ -4,6 +4,7 @@
 // What the reductions of the families share: fresh constants, the definitions asserted beside
 // the reduced terms, and short names for the terms they are written in.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ using Smtlib::Sort;
 using Smtlib::TermId;
 using Smtlib::TermStore;
 
+// The cases of comparing two words in the order of codes (codes.cpp).
+struct Comparison {
+    TermId same, sFirst, tFirst, mismatch, codeS, codeT;
+};
+
 class Builder {
   public:
     Builder(TermStore& store, std::size_t strings, std::size_t integers, Reduced& out)
@@ -29,6 +35,8 @@ class Builder {
     TermId freshInteger();
     void define(TermId formula) { out.roots.push_back(formula); } // a Bool term that must hold
     void relax() { out.relaxed = true; } // a relaxation was used: see Reduced::relaxed
+    // A fresh integer constant that is the code of the letter of s when |s| = 1 (codes.cpp).
+    TermId codeOf(TermId s);
 
     // Terms, made at the position of the function term being reduced
     TermId make(Op op, Sort sort, std::vector<TermId> args);
@@ -56,7 +64,13 @@ class Builder {
 
     Position where; // of the function term being reduced
 
+    Reduced& result() { return out; }
+    std::map<std::pair<TermId, TermId>, Comparison> comparisons; // made, by the pair compared
+    // The links made by codeOf: a letter's word and its code, as constant terms.
+    const std::vector<std::pair<TermId, TermId>>& codeLinks() const { return links; }
+
   private:
+    std::vector<std::pair<TermId, TermId>> links;
     TermStore& store;
     std::size_t declaredStrings, declaredIntegers;
     Reduced& out;
@@ -68,6 +82,9 @@ class Builder {
 TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args);
 TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool positive);
 TermId reduceNumber(Builder& b, Op op, const std::vector<TermId>& args);
+TermId reduceCode(Builder& b, Op op, const std::vector<TermId>& args);
+// The definitions of the codes linked by codeOf, once every other root is in.
+void defineCodes(Builder& b);
 
 } // namespace Reduce
 } // namespace Words

@@ -1,9 +1,8 @@
-// The functions between strings, codes and numbers, where a finite exact reduction exists:
+// The functions between strings and numbers, where a finite exact reduction exists:
 //   is_digit(s)  ->  s = "0" or ... or s = "9": exactly the words of one ASCII digit.
-// str.to_code, str.from_code and str.< link a letter to its code, and str.to_int and
-// str.from_int a word to a number; neither link is a finite formula over equations and lengths
-// (a model may need any letter, a numeral any length), so unless their arguments are ground,
-// which the pass evaluates, they are refused.
+// str.to_int and str.from_int link a word to a number, which is no finite formula over equations
+// and lengths (a numeral may have any length), so unless their arguments are ground, which the
+// pass evaluates, they are refused. The codes of letters are in codes.cpp.
 
 #include "reduce/builder.h"
 

@@ -155,6 +155,9 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
         } else if (term.op == Op::Contains || term.op == Op::IndexOf || term.op == Op::Replace ||
                    term.op == Op::ReplaceAll) {
             result = reduceSearch(build, term.op, args, polarity[t] == Positive);
+        } else if (term.op == Op::ToCode || term.op == Op::FromCode || term.op == Op::StringLess ||
+                   term.op == Op::StringLessEqual) {
+            result = reduceCode(build, term.op, args);
         } else if (Smtlib::isStringFunction(term.op)) {
             result = reduceNumber(build, term.op, args);
         } else if (changed) {
@@ -166,6 +169,7 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
     }
     for (TermId a : assertions)
         out.roots.push_back(image.at(a));
+    defineCodes(build);
     return out;
 }
 

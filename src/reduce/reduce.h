@@ -25,10 +25,17 @@
 namespace Words {
 namespace Reduce {
 
+// A string constant that names a letter and the integer constant that names its code: when the
+// word has length one, the code is its letter's (see codes.cpp). Indices are constant indices.
+struct CodeLink {
+    std::size_t letter, code;
+};
+
 struct Reduced {
     std::vector<Smtlib::TermId> roots;      // Bool terms without string functions; all must hold
     std::vector<std::string> freshStrings;  // names of the fresh string constants, in index order
     std::vector<std::string> freshIntegers; // likewise
+    std::vector<CodeLink> codes;            // their letters are renamed in a model, see below
     bool relaxed = false; // a relaxation was used: a model must be checked, as always
 };
 
@@ -37,6 +44,12 @@ struct Reduced {
 // term it cannot reduce exactly, and TooLarge when a ground one is too large to evaluate.
 Reduced reduce(Smtlib::TermStore& store, const std::vector<Smtlib::TermId>& assertions,
                std::size_t declaredStrings, std::size_t declaredIntegers);
+
+// A model of the reduced assertions turned into one of the assertions where the links allow it:
+// the letters of linked words are renamed to the letters of their codes (codes.cpp). strings and
+// integers hold a value per constant, declared and fresh; strings is changed in place.
+void renameLinkedLetters(const Reduced& reduced, std::vector<std::u32string>& strings,
+                         const std::vector<std::int64_t>& integers);
 
 } // namespace Reduce
 } // namespace Words

@@ -11,7 +11,9 @@
 //   own memberships), whose product is a regular language L_x; lengths couple the variables only
 //   through the linear constraints. Assignments exist exactly when some point of the linear
 //   constraints has each |x| in the length set of L_x: that set is exact (automata/dfa.h), and
-//   for each chosen length L_x has a word of it.
+//   for each chosen length L_x has a word of it. A variable in no concatenation may carry its
+//   product as a nondeterministic automaton instead (automata/nfa.h), which accepts the same
+//   language.
 // - A passed budget leaves the answer unknown; unsat is said only when every sequence was tried.
 
 #include "regular/decide.h"
@@ -20,6 +22,7 @@
 #include <optional>
 
 #include "automata/dfa.h"
+#include "automata/nfa.h"
 #include "lia/set.h"
 
 namespace Words {
@@ -77,6 +80,9 @@ class Decider {
     Automata::Alphabet alphabet;
     std::vector<Split> splits;
     std::vector<std::optional<Dfa>> own; // per variable: the product of its own memberships
+    // In place of own for a variable in no concatenation whose product is too large to build
+    // deterministically.
+    std::vector<std::optional<Automata::Nfa>> ownNfa;
     std::vector<std::vector<Piece>> pieces;
     std::map<std::string, std::optional<Dfa>> products; // by keyOf; nothing: empty language
     std::size_t choices = 0;
@@ -89,7 +95,8 @@ Answer Decider::run() {
     try {
         prepare();
         for (std::size_t x = 0; x < own.size(); ++x) {
-            if (own[x] && Automata::isEmpty(*own[x])) {
+            if ((own[x] && Automata::isEmpty(*own[x])) ||
+                (ownNfa[x] && Automata::isEmpty(*ownNfa[x]))) {
                 answer.verdict = Verdict::Unsat;
                 return answer;
             }
@@ -133,10 +140,26 @@ void Decider::prepare() {
     }
     alphabet = Automata::Alphabet(family);
     own.resize(n);
+    ownNfa.resize(n);
     pieces.resize(n);
+    std::vector<bool> inConcatenation(n, false);
+    for (const auto& c : concatenations) {
+        for (const Item& item : c.first) {
+            if (!item.isLetter())
+                inConcatenation[item.constantIndex()] = true;
+        }
+    }
     for (std::size_t x = 0; x < n; ++x) {
-        if (!whole[x].empty())
-            own[x] = Automata::buildDfa(pool, alphabet, pool.intersect(whole[x]), limits.states);
+        if (whole[x].empty())
+            continue;
+        const RegexId r = pool.intersect(whole[x]);
+        try {
+            own[x] = Automata::buildDfa(pool, alphabet, r, limits.states);
+        } catch (const Automata::BudgetExceeded&) {
+            if (inConcatenation[x])
+                throw;
+            ownNfa[x] = Automata::buildNfa(pool, alphabet, r, limits.productStates);
+        }
     }
     for (const auto& c : concatenations) {
         Split s;
@@ -308,6 +331,11 @@ bool Decider::leaf() {
     Lia::Library library(2000000);
     Lia::Set space = linear(library, dims);
     for (std::size_t x = 0; x < n && !space.isEmpty(); ++x) {
+        if (ownNfa[x]) {
+            space = space.intersect(
+                lengthSet(library, Automata::lengths(*ownNfa[x], limits.lengthSteps), x, dims));
+            continue;
+        }
         if (!own[x] && pieces[x].empty())
             continue;
         const Dfa* d = productOf(x);
@@ -318,7 +346,13 @@ bool Decider::leaf() {
     }
     if (space.isEmpty())
         return false;
-    std::optional<std::vector<std::int64_t>> point = space.lexmin();
+    // The smallest point gives short words; it does not exist when an integer constant is
+    // unbounded below, and then any point does.
+    std::optional<std::vector<std::int64_t>> point;
+    try {
+        point = space.lexmin();
+    } catch (const Lia::Error&) {
+    }
     if (!point)
         point = space.samplePoint();
     if (!point)
@@ -339,12 +373,13 @@ bool Decider::buildModel(const std::vector<std::int64_t>& point) {
     a.verdict = Verdict::Sat;
     for (std::size_t x = 0; x < n; ++x) {
         std::uint64_t length = static_cast<std::uint64_t>(point[x]);
-        if (!own[x] && pieces[x].empty()) {
+        if (!own[x] && !ownNfa[x] && pieces[x].empty()) {
             a.strings.push_back(std::u32string(length, alphabet.representative(0)));
             continue;
         }
         std::optional<std::u32string> w =
-            Automata::wordOfLength(*productOf(x), alphabet, length, limits.lengthSteps);
+            ownNfa[x] ? Automata::wordOfLength(*ownNfa[x], alphabet, length, limits.lengthSteps)
+                      : Automata::wordOfLength(*productOf(x), alphabet, length, limits.lengthSteps);
         if (!w) {
             unknownReason = "no word of a length the length set holds";
             return false;

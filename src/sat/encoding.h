@@ -8,7 +8,9 @@
 // iterations.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -89,6 +91,12 @@ struct IterationStatistics {
     bool overBudget = false;          // skipped: the estimate passed the memory budget
     Library library = defaultLibrary; // the library the iteration's search ran
 };
+
+// Asked between two steps of an iteration (a group of clauses, a slice of the search): true when
+// the iteration is to stop there and resume later. Empty: never.
+using Stop = std::function<bool()>;
+
+class LengthFirstSearch;
 
 // x is the conjunction (reify_and) or the disjunction (reify_or) of list; clause is scratch space
 // the caller keeps across calls, so that building clauses allocates once.
@@ -182,12 +190,20 @@ class Encoding {
     template <bool B>
     Solvers::Result runSolver(unsigned long bound, Substitution& substitution,
                               Solvers::Timing::Keeper& timings, std::ostream* diagnostics);
+    // The same in steps: startIteration sets up the iteration, continueIteration works on it
+    // until it ends (true, its result in result and its statistics appended to
+    // iterationStatistics) or stop says so between two steps (false; the next call resumes).
+    // The answer is the one the iteration gives run whole.
+    void startIteration(unsigned long bound);
+    template <bool B>
+    bool continueIteration(Substitution& substitution, Solvers::Timing::Keeper& timings,
+                           std::ostream* diagnostics, const Stop& stop, Solvers::Result& result);
+    bool iterationStarted() const { return progress != nullptr; }
 
     // Per solve
     Library library = defaultLibrary;                  // every iteration's SAT solver runs it
     SearchTurns turns;                                 // when the length-first search takes part
     uint64_t memoryBudgetMiB = defaultMemoryBudgetMiB; // of every iteration's encoding; 0: none
-    const Solvers::StopFlag* stop = nullptr;           // every SAT solver of an iteration polls it
     int sigmaSize = 0;                                 // distinct terminals; the padding index
     std::vector<IEntry*> index2Terminal;               // index to terminal
     std::vector<IEntry*> index2Varible;                // index to variable
@@ -203,15 +219,23 @@ class Encoding {
     // Per iteration
     Iteration iteration;
 
+    Encoding();
+    ~Encoding();
+    Encoding(Encoding&&) noexcept;
+    Encoding& operator=(Encoding&&) noexcept;
+
   private:
+    struct Progress; // an iteration between its steps (iteration.cpp)
+
+    // One step of the started iteration; true when it ended with result.
     template <bool B>
-    Solvers::Result iterate(unsigned long bound, Substitution& substitution,
-                            Solvers::Timing::Keeper& timings, std::ostream* diagnostics,
-                            IterationStatistics& stats);
+    bool step(Substitution& substitution, Solvers::Timing::Keeper& timings,
+              std::ostream* diagnostics, const Stop& stop, Solvers::Result& result);
     void readSubstitution(const SatSolver& solver, Substitution& substitution) const;
-    // The search of one iteration, in turns with the length-first search; a model the
-    // length-first search finds is already in substitution.
-    Value searchInTurns(SatSolver& solver, Substitution& substitution, IterationStatistics& stats);
+    // A slice of the search of one iteration, in turns with the length-first search; a model
+    // the length-first search finds is already in substitution. Value::Undefined: stop said so
+    // before an answer, and the next call resumes.
+    Value searchInTurns(Substitution& substitution, const Stop& stop);
     void writePropagationDump(const SatSolver& solver, StreamWrapper& out) const;
     void writeModelDump(const SatSolver& solver, StreamWrapper& out) const;
     int numberVariable(IEntry* variable); // its index, numbering it when new
@@ -219,6 +243,7 @@ class Encoding {
     // Symbol index within its kind (IEntry::index) to encoding index, -1 when not numbered.
     std::vector<int> terminalIndices;
     std::vector<int> variableIndices;
+    std::unique_ptr<Progress> progress; // the started iteration
 };
 
 } // namespace Sat

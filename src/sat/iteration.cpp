@@ -13,7 +13,9 @@
 // bound 1 whose encoding would pass the memory budget by its estimate (budget.cpp) is not built
 // and decides nothing.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -114,50 +116,130 @@ void Encoding::beginIteration(SatSolver& solver, int bound) {
     solver.addClause(~mkLit(iteration.falseConst));
 }
 
-template <bool B>
-Result Encoding::iterate(unsigned long bound, Substitution& substitution,
-                         Solvers::Timing::Keeper& timings, std::ostream* diagnostics,
-                         IterationStatistics& stats) {
-    const int n = numberOfVariables();
-    StreamWrapper out(diagnostics);
+// Where a started iteration stands between two steps. The encoding is built a group of clauses
+// at a time; the search runs in phases (the whole search alone, then turns of the length-first
+// search and the whole search), each phase in slices of conflicts or length vectors when the
+// iteration may be stopped, so that stop is asked often enough to be honoured soon.
+struct Encoding::Progress {
+    enum class Stage { Begin, Letters, Lengths, Sizes, Linears, Equations, Simplify, Search };
+    enum class Phase { Alone, LengthTurn, WholeTurn, Rest };
 
-    SatSolver solver(library, stop);
+    explicit Progress(Library library) : solver(library) {}
+
+    SatSolver solver;
+    Stage stage = Stage::Begin;
+    size_t next = 0; // of the equations or constraints of the stage
+    IterationStatistics stats{};
     bool balanced = true;
     std::string unbalancedLine; // of the letter counts, written after the report
-    auto record = [&](Result result) {
-        if (!balanced && result != Result::HasSolution) {
-            out << unbalancedLine;
-            result = Result::NoSolutionWithinBounds;
+    double encodingMilliseconds = 0;
+    double solvingMilliseconds = 0;
+
+    std::unique_ptr<LengthFirstSearch> lengthFirst;
+    Phase phase = Phase::Alone;
+    bool phaseStarted = false;
+    long left = 0; // of the phase's conflicts or vectors; negative: no end
+    long wholeTurn = 0;
+    long lengthTurn = 0;
+    long conflictSlice = 256; // when the iteration may be stopped
+    long vectorSlice = 1024;
+
+    // The slice of left to run next: all of it without stop.
+    static long sliceOf(long left, long slice, bool stoppable) {
+        if (!stoppable)
+            return left;
+        return left < 0 ? slice : std::min(left, slice);
+    }
+    // Slices grow while they are short and shrink while they are long, so that stop is asked
+    // about every few hundredths of a second whatever a conflict costs.
+    static void adapt(long& slice, double milliseconds) {
+        if (milliseconds < 20 && slice < (long{1} << 20))
+            slice *= 2;
+        else if (milliseconds > 100 && slice > 16)
+            slice /= 2;
+    }
+};
+
+Encoding::Encoding() = default;
+Encoding::~Encoding() = default;
+Encoding::Encoding(Encoding&&) noexcept = default;
+Encoding& Encoding::operator=(Encoding&&) noexcept = default;
+
+void Encoding::startIteration(unsigned long bound) {
+    progress = std::make_unique<Progress>(library);
+    progress->stats.bound = static_cast<int>(bound);
+    progress->stats.result = Result::Undecided;
+}
+
+template <bool B>
+bool Encoding::continueIteration(Substitution& substitution, Solvers::Timing::Keeper& timings,
+                                 std::ostream* diagnostics, const Stop& stop, Result& result) {
+    return translateOutOfMemory([&] {
+        try {
+            for (;;) {
+                if (step<B>(substitution, timings, diagnostics, stop, result))
+                    return true;
+                if (stop && stop())
+                    return false;
+            }
+        } catch (...) {
+            progress.reset();
+            throw;
         }
+    });
+}
+
+template <bool B>
+bool Encoding::step(Substitution& substitution, Solvers::Timing::Keeper& timings,
+                    std::ostream* diagnostics, const Stop& stop, Result& result) {
+    Progress& at = *progress;
+    SatSolver& solver = at.solver;
+    IterationStatistics& stats = at.stats;
+    StreamWrapper out(diagnostics);
+    using Stage = Progress::Stage;
+    auto end = [&](Result outcome) {
+        if (!at.balanced && outcome != Result::HasSolution) {
+            out << at.unbalancedLine;
+            outcome = Result::NoSolutionWithinBounds;
+        }
+        // An iteration that ends while it is encoded reports the encoding's time here.
+        if (at.stage != Stage::Begin && at.stage != Stage::Search)
+            timings.add("Encoding ", std::floor(at.encodingMilliseconds));
+        stats.encodingMilliseconds = at.encodingMilliseconds;
         stats.library = solver.library();
         stats.variables = solver.nVars();
         stats.clauses = solver.nClauses();
-        stats.result = result;
-        return result;
+        stats.result = outcome;
+        iterationStatistics.push_back(stats);
+        progress.reset();
+        result = outcome;
+        return true;
     };
-    beginIteration(solver, static_cast<int>(bound));
+    const auto stepStart = std::chrono::steady_clock::now();
+    auto encoded = [&] { at.encodingMilliseconds += millisecondsSince(stepStart); };
 
-    for (size_t k = 0; k < input_equations_lhs.size(); ++k)
-        sharpenBounds(input_equations_lhs[k], input_equations_rhs[k], out);
+    switch (at.stage) {
+    case Stage::Begin: {
+        const unsigned long bound = static_cast<unsigned long>(stats.bound);
+        beginIteration(solver, stats.bound);
+        for (size_t k = 0; k < input_equations_lhs.size(); ++k)
+            sharpenBounds(input_equations_lhs[k], input_equations_rhs[k], out);
 
-    const EncodingSize estimate = estimateIteration<B>();
-    stats.estimatedBytes = estimate.bytes(library);
-    stats.estimatedClauses = estimate.clauses;
-    // Bound 1 always runs: there is no smaller encoding, and the estimate is high where
-    // terminals fix many literals.
-    if (memoryBudgetMiB != 0 && bound > 1 &&
-        stats.estimatedBytes > static_cast<double>(memoryBudgetMiB) * 1048576.0) {
-        out << "the encoding would take " << static_cast<long>(stats.estimatedBytes / 1048576.0)
-            << " MiB, past the budget of " << memoryBudgetMiB << " MiB" << '\n';
-        stats.overBudget = true;
-        return record(Result::Undecided);
-    }
-
-    const auto encodingStart = std::chrono::steady_clock::now();
-    {
-        Solvers::Timing::Timer encodingTimer(timings, "Encoding ");
+        const EncodingSize estimate = estimateIteration<B>();
+        stats.estimatedBytes = estimate.bytes(library);
+        stats.estimatedClauses = estimate.clauses;
+        // Bound 1 always runs: there is no smaller encoding, and the estimate is high where
+        // terminals fix many literals.
+        if (memoryBudgetMiB != 0 && bound > 1 &&
+            stats.estimatedBytes > static_cast<double>(memoryBudgetMiB) * 1048576.0) {
+            out << "the encoding would take " << static_cast<long>(stats.estimatedBytes / 1048576.0)
+                << " MiB, past the budget of " << memoryBudgetMiB << " MiB" << '\n';
+            stats.overBudget = true;
+            return end(Result::Undecided);
+        }
+        at.stage = Stage::Letters;
         if (out.enabled())
-            for (int v = 0; v < n; ++v)
+            for (int v = 0; v < numberOfVariables(); ++v)
                 out << "bound for " << index2Varible[v]->getRepr() << ": "
                     << iteration.maxPadding[v] << '\n';
 
@@ -166,94 +248,164 @@ Result Encoding::iterate(unsigned long bound, Substitution& substitution,
         // follows that report. Its verdict stands either way.
         std::ostringstream balanceText;
         StreamWrapper balanceOut(out.enabled() ? &balanceText : nullptr);
-        for (size_t k = 0; k < input_equations_lhs.size() && balanced; ++k)
-            balanced =
+        for (size_t k = 0; k < input_equations_lhs.size() && at.balanced; ++k)
+            at.balanced =
                 lettersCanBalance(input_equations_lhs[k], input_equations_rhs[k], balanceOut);
-        unbalancedLine = balanceText.str();
-        if (!balanced && !out.enabled()) {
-            stats.encodingMilliseconds = millisecondsSince(encodingStart);
-            return record(Result::NoSolutionWithinBounds);
-        }
-
+        at.unbalancedLine = balanceText.str();
+        encoded();
+        if (!at.balanced && !out.enabled())
+            return end(Result::NoSolutionWithinBounds);
+        return false;
+    }
+    case Stage::Letters:
         addLetters(solver);
+        at.stage = Stage::Lengths;
+        encoded();
+        return false;
+    case Stage::Lengths:
         addOneHotEncoding(solver);
-
-        for (size_t k = 0; k < input_equations_lhs.size(); ++k) {
-            if (!addSizeEqualityConstraint(solver, input_equations_lhs[k], input_equations_rhs[k],
-                                           out)) {
-                stats.encodingMilliseconds = millisecondsSince(encodingStart);
-                return record(Result::NoSolutionWithinBounds);
-            }
+        at.stage = Stage::Sizes;
+        encoded();
+        return false;
+    case Stage::Sizes:
+        if (at.next < input_equations_lhs.size()) {
+            const bool fits = addSizeEqualityConstraint(solver, input_equations_lhs[at.next],
+                                                        input_equations_rhs[at.next], out);
+            ++at.next;
+            encoded();
+            return fits ? false : end(Result::NoSolutionWithinBounds);
         }
-        for (size_t k = 0; k < input_linears_lhs.size(); ++k) {
-            if (!addLinearEqualityConstraint(solver, input_linears_lhs[k], input_linears_rhs[k],
-                                             out)) {
-                stats.encodingMilliseconds = millisecondsSince(encodingStart);
-                return record(Result::NoSolutionWithinBounds);
-            }
+        at.stage = Stage::Linears;
+        at.next = 0;
+        return false;
+    case Stage::Linears:
+        if (at.next < input_linears_lhs.size()) {
+            const bool fits = addLinearEqualityConstraint(solver, input_linears_lhs[at.next],
+                                                          input_linears_rhs[at.next], out);
+            ++at.next;
+            encoded();
+            return fits ? false : end(Result::NoSolutionWithinBounds);
         }
-
-        for (size_t k = 0; k < input_equations_lhs.size(); ++k)
-            encodeEquation<B>(solver, input_equations_lhs[k], input_equations_rhs[k], out);
+        at.stage = Stage::Equations;
+        at.next = 0;
+        return false;
+    case Stage::Equations:
+        if (at.next < input_equations_lhs.size()) {
+            encodeEquation<B>(solver, input_equations_lhs[at.next], input_equations_rhs[at.next],
+                              out);
+            ++at.next;
+            encoded();
+            return false;
+        }
+        at.stage = Stage::Simplify;
+        return false;
+    case Stage::Simplify:
+        timings.add("Encoding ", std::floor(at.encodingMilliseconds));
+        stats.encodingMilliseconds = at.encodingMilliseconds;
+        at.stage = Stage::Search;
+        if (!solver.simplify())
+            return end(Result::NoSolutionWithinBounds);
+        return false;
+    case Stage::Search:
+        break;
     }
-    stats.encodingMilliseconds = millisecondsSince(encodingStart);
 
-    if (!solver.simplify())
-        return record(Result::NoSolutionWithinBounds);
-
-    Value answer;
-    const auto solvingStart = std::chrono::steady_clock::now();
-    {
-        Solvers::Timing::Timer solvingTimer(timings, "Solving");
-        answer = searchInTurns(solver, substitution, stats);
-    }
-    stats.solvingMilliseconds = millisecondsSince(solvingStart);
+    const Value answer = searchInTurns(substitution, stop);
+    at.solvingMilliseconds += millisecondsSince(stepStart);
+    if (answer == Value::Undefined && stop)
+        return false; // stopped in the middle of the search
+    timings.add("Solving", std::floor(at.solvingMilliseconds));
+    stats.solvingMilliseconds = at.solvingMilliseconds;
 
     if (out.enabled())
         writePropagationDump(solver, out);
     if (answer != Value::True)
-        return record(Result::Undecided);
+        return end(Result::Undecided);
 
     if (stats.byLengths) {
         out << "the length-first search found the model after " << stats.lengthVectors
             << " length vectors" << '\n';
-        return record(Result::HasSolution);
+        return end(Result::HasSolution);
     }
     readSubstitution(solver, substitution);
     if (out.enabled())
         writeModelDump(solver, out);
-    return record(Result::HasSolution);
+    return end(Result::HasSolution);
 }
 
-Value Encoding::searchInTurns(SatSolver& solver, Substitution& substitution,
-                              IterationStatistics& stats) {
-    if (turns.alone < 0)
-        return solver.solve();
-    if (turns.alone > 0) {
-        const Value answer = solver.solve(turns.alone);
-        if (answer != Value::Undefined)
-            return answer;
-    }
-    LengthFirstSearch lengthFirst(*this);
-    long wholeTurn = turns.wholeTurn;
-    long lengthTurn = turns.lengthTurn;
+Value Encoding::searchInTurns(Substitution& substitution, const Stop& stop) {
+    Progress& at = *progress;
+    SatSolver& solver = at.solver;
+    IterationStatistics& stats = at.stats;
+    using Phase = Progress::Phase;
+    const bool stoppable = static_cast<bool>(stop);
     for (;;) {
-        const Value found = lengthFirst.search(lengthTurn, substitution);
-        stats.lengthVectors = lengthFirst.lengthVectors();
-        if (found != Value::Undefined) {
-            stats.lengthFirstDecided = true;
-            stats.byLengths = found == Value::True;
-            return found;
+        if (!at.phaseStarted) {
+            at.phaseStarted = true;
+            switch (at.phase) {
+            case Phase::Alone:
+                at.left = turns.alone < 0 ? -1 : turns.alone;
+                at.wholeTurn = turns.wholeTurn;
+                at.lengthTurn = turns.lengthTurn;
+                break;
+            case Phase::LengthTurn:
+                if (!at.lengthFirst)
+                    at.lengthFirst = std::make_unique<LengthFirstSearch>(*this);
+                at.left = at.lengthTurn;
+                break;
+            case Phase::WholeTurn:
+                at.left = std::max(at.wholeTurn, 0L);
+                break;
+            case Phase::Rest:
+                at.left = -1;
+                break;
+            }
         }
-        if (!lengthFirst.usable())
-            return solver.solve();
-        if (wholeTurn > 0) {
-            const Value answer = solver.solve(wholeTurn);
-            if (answer != Value::Undefined)
-                return answer;
+        // The phase's next slice.
+        const auto sliceStart = std::chrono::steady_clock::now();
+        if (at.phase == Phase::LengthTurn) {
+            const long slice = Progress::sliceOf(at.left, at.vectorSlice, stoppable);
+            const Value found = at.lengthFirst->search(slice, substitution);
+            stats.lengthVectors = at.lengthFirst->lengthVectors();
+            if (found != Value::Undefined) {
+                stats.lengthFirstDecided = true;
+                stats.byLengths = found == Value::True;
+                return found;
+            }
+            if (!at.lengthFirst->usable()) {
+                at.phase = Phase::Rest;
+                at.phaseStarted = false;
+                continue;
+            }
+            at.left -= slice;
+            Progress::adapt(at.vectorSlice, millisecondsSince(sliceStart));
+            if (at.left <= 0) {
+                at.phase = Phase::WholeTurn;
+                at.phaseStarted = false;
+            }
+        } else {
+            const long slice = Progress::sliceOf(at.left, at.conflictSlice, stoppable);
+            if (slice != 0) {
+                const Value answer = solver.solve(slice);
+                if (answer != Value::Undefined)
+                    return answer;
+            }
+            if (at.left > 0)
+                at.left -= slice;
+            Progress::adapt(at.conflictSlice, millisecondsSince(sliceStart));
+            if (at.left == 0 && at.phase != Phase::Rest) {
+                if (at.phase == Phase::WholeTurn) {
+                    at.wholeTurn = doubled(at.wholeTurn);
+                    at.lengthTurn = doubled(at.lengthTurn);
+                }
+                at.phase = Phase::LengthTurn;
+                at.phaseStarted = false;
+            } else if (at.left < 0 && !stoppable) {
+                return Value::Undefined; // a search without budget ended without an answer
+            }
         }
-        wholeTurn = doubled(wholeTurn);
-        lengthTurn = doubled(lengthTurn);
+        if (stoppable && stop())
+            return Value::Undefined;
     }
 }
 
@@ -347,10 +499,9 @@ void Encoding::addOneHotEncoding(SatSolver& solver) {
 template <bool B>
 Result Encoding::runSolver(unsigned long bound, Substitution& substitution,
                            Solvers::Timing::Keeper& timings, std::ostream* diagnostics) {
-    IterationStatistics stats{static_cast<int>(bound), 0, 0, 0.0, 0.0, Result::Undecided};
-    Result result = translateOutOfMemory(
-        [&] { return iterate<B>(bound, substitution, timings, diagnostics, stats); });
-    iterationStatistics.push_back(stats);
+    startIteration(bound);
+    Result result = Result::Undecided;
+    continueIteration<B>(substitution, timings, diagnostics, Stop(), result);
     return result;
 }
 
@@ -358,6 +509,10 @@ template Result Encoding::runSolver<true>(unsigned long, Substitution&, Solvers:
                                           std::ostream*);
 template Result Encoding::runSolver<false>(unsigned long, Substitution&, Solvers::Timing::Keeper&,
                                            std::ostream*);
+template bool Encoding::continueIteration<true>(Substitution&, Solvers::Timing::Keeper&,
+                                                std::ostream*, const Stop&, Result&);
+template bool Encoding::continueIteration<false>(Substitution&, Solvers::Timing::Keeper&,
+                                                 std::ostream*, const Stop&, Result&);
 
 } // namespace Sat
 } // namespace Words

@@ -38,7 +38,7 @@ __extension__ typedef __int128 Sum;
 
 LengthFirstSearch::LengthFirstSearch(const Encoding& encoding)
     : encoding(encoding), variables(encoding.numberOfVariables()),
-      bounds(encoding.iteration.maxPadding), solver(encoding.library, encoding.stop) {
+      bounds(encoding.iteration.maxPadding), solver(encoding.library) {
     trueLit = mkLit(solver.newVar());
     solver.addClause(trueLit);
     addLengthVariables();

@@ -34,9 +34,8 @@ bool libraryOfOption(const std::string& option, Library& library) {
     return false;
 }
 
-SatSolver::SatSolver(Library library, const Solvers::StopFlag* stop)
-    : chosen(library), backend(library == Library::CaDiCaL ? makeCaDiCaL() : makeMiniSat()),
-      stop(stop) {}
+SatSolver::SatSolver(Library library)
+    : chosen(library), backend(library == Library::CaDiCaL ? makeCaDiCaL() : makeMiniSat()) {}
 
 } // namespace Sat
 } // namespace Words

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "solvers/out_of_memory.h"
-#include "solvers/stop.h"
 
 namespace Words {
 namespace Sat {
@@ -72,9 +71,8 @@ class Backend {
     virtual void setDecisionVar(Var v, bool decision) = 0;
     virtual bool simplify() = 0;
     // Value::Undefined when conflictBudget (>= 0) conflicts pass first; the next call resumes
-    // with what was learnt. A negative budget sets none. With stop, Solvers::Stopped soon after
-    // it is raised.
-    virtual Value solve(long conflictBudget, const Solvers::StopFlag* stop) = 0;
+    // with what was learnt. A negative budget sets none.
+    virtual Value solve(long conflictBudget) = 0;
     virtual Value modelValue(Var v) const = 0;
     virtual bool wasPropagated(Var v) const = 0;
     virtual int nVars() const = 0;
@@ -83,28 +81,25 @@ std::unique_ptr<Backend> makeMiniSat();
 std::unique_ptr<Backend> makeCaDiCaL();
 
 // One SAT solver, offering what the encoding needs and no more. Memory exhaustion inside a
-// library leaves every member as Solvers::OutOfMemoryException or std::bad_alloc. With a stop
-// flag, building and solving leave as Solvers::Stopped soon after it is raised.
+// library leaves every member as Solvers::OutOfMemoryException or std::bad_alloc.
 class SatSolver {
   public:
-    explicit SatSolver(Library library = defaultLibrary, const Solvers::StopFlag* stop = nullptr);
+    explicit SatSolver(Library library = defaultLibrary);
 
     // Building the clauses
-    Var newVar(bool decision = true) { return poll(), backend->newVar(decision); }
-    bool addClause(Lit p) { return poll(), ++clauses, backend->addClause(&p, 1); } // unit clause
-    bool addClause(const LitVec& ps) {
-        return poll(), ++clauses, backend->addClause(ps.data(), ps.size());
-    }
+    Var newVar(bool decision = true) { return backend->newVar(decision); }
+    bool addClause(Lit p) { return ++clauses, backend->addClause(&p, 1); } // unit clause
+    bool addClause(const LitVec& ps) { return ++clauses, backend->addClause(ps.data(), ps.size()); }
     // A hint to libraries that honour it: v need not be decided, propagation fixes it. CaDiCaL
     // decides every variable; a model of the clauses is a model either way.
     void setDecisionVar(Var v, bool decision) { backend->setDecisionVar(v, decision); }
 
     // Solving
-    bool simplify() { return backend->simplify(); }    // false: top-level propagation fails
-    Value solve() { return backend->solve(-1, stop); } // to the end
+    bool simplify() { return backend->simplify(); } // false: top-level propagation fails
+    Value solve() { return backend->solve(-1); }    // to the end
     // At most conflictBudget more conflicts, Value::Undefined when they pass without an answer;
     // clauses may be added before the next call, which keeps what the search learnt.
-    Value solve(long conflictBudget) { return backend->solve(conflictBudget, stop); }
+    Value solve(long conflictBudget) { return backend->solve(conflictBudget); }
 
     // Reading state
     Value modelValue(Var v) const { return backend->modelValue(v); } // after Value::True
@@ -117,17 +112,9 @@ class SatSolver {
     Library library() const { return chosen; }
 
   private:
-    // The flag is looked at once every so many clauses and variables.
-    void poll() {
-        if (stop && (++building & 4095) == 0)
-            Solvers::pollStop(stop);
-    }
-
     Library chosen;
     std::unique_ptr<Backend> backend;
     long clauses = 0;
-    const Solvers::StopFlag* stop;
-    unsigned building = 0;
 };
 
 // Memory exhaustion reported by the C++ library inside the SAT methods leaves as the solver

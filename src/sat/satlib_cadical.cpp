@@ -26,16 +26,6 @@ template <class Body> decltype(auto) guarded(bool& exhausted, Body&& body) {
     }
 }
 
-// CaDiCaL asks its terminator between steps of its search whether to give up.
-class StopTerminator : public CaDiCaL::Terminator {
-  public:
-    explicit StopTerminator(const Solvers::StopFlag* stop) : stop(stop) {}
-    bool terminate() override { return stop && stop->isRaised(); }
-
-  private:
-    const Solvers::StopFlag* stop;
-};
-
 class CaDiCaLBackend : public Backend {
   public:
     CaDiCaLBackend() : solver(new CaDiCaL::Solver) {
@@ -62,23 +52,15 @@ class CaDiCaLBackend : public Backend {
             return solver->simplify(0) != 20; // top-level propagation only, as MiniSat
         });
     }
-    Value solve(long conflictBudget, const Solvers::StopFlag* stop) override {
+    Value solve(long conflictBudget) override {
         return guarded(exhausted, [&] {
             reserve();
-            StopTerminator terminator(stop);
-            if (stop)
-                solver->connect_terminator(&terminator);
             // The library takes an int; a larger budget is as good as none here.
             const long cap = std::numeric_limits<int>::max();
             solver->limit(
                 "conflicts",
                 static_cast<int>(conflictBudget < 0 ? -1 : std::min(conflictBudget, cap)));
-            const int answer = solver->solve();
-            if (stop) {
-                solver->disconnect_terminator();
-                Solvers::pollStop(stop);
-            }
-            switch (answer) {
+            switch (solver->solve()) {
             case 10:
                 return Value::True;
             case 20:

@@ -48,10 +48,8 @@ class MiniSatBackend : public Backend {
     bool simplify() override {
         return guarded([&] { return solver.simplify(); });
     }
-    Value solve(long conflictBudget, const Solvers::StopFlag* stop) override {
+    Value solve(long conflictBudget) override {
         return guarded([&] {
-            if (stop)
-                return solveInSlices(conflictBudget, *stop);
             if (conflictBudget >= 0)
                 solver.setConfBudget(conflictBudget);
             else
@@ -65,33 +63,6 @@ class MiniSatBackend : public Backend {
     int nVars() const override { return solver.nVars(); }
 
   private:
-    // MiniSat's interrupt is made to be called asynchronously: its search looks at the note
-    // between steps and returns undecided. Slices of propagations besides bound the time to the
-    // next look at the flag should the note go unseen; they are long enough that the restarts
-    // and clean-ups each new slice begins with cost nothing measurable.
-    Value solveInSlices(long conflictBudget, const Solvers::StopFlag& stop) {
-        constexpr int64_t slicePropagations = int64_t{50} << 20;
-        const Solvers::StopFlag::Hook hook(&stop, [this] { solver.interrupt(); });
-        const uint64_t conflictsBefore = solver.conflicts;
-        for (;;) {
-            Solvers::pollStop(&stop);
-            int64_t left = -1;
-            if (conflictBudget >= 0) {
-                const uint64_t spent = solver.conflicts - conflictsBefore;
-                if (spent >= static_cast<uint64_t>(conflictBudget))
-                    return Value::Undefined;
-                left = conflictBudget - static_cast<int64_t>(spent);
-            }
-            solver.budgetOff();
-            if (left >= 0)
-                solver.setConfBudget(left);
-            solver.setPropBudget(slicePropagations);
-            const Value answer = toValue(solver.solveLimited(noAssumptions));
-            if (answer != Value::Undefined)
-                return answer;
-        }
-    }
-
     Minisat::Solver solver;
     Minisat::vec<Minisat::Lit> clause; // scratch; addClause_ may shorten it
     Minisat::vec<Minisat::Lit> noAssumptions;

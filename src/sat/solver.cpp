@@ -14,6 +14,7 @@
 
 #include "sat/satlib.h"
 #include "solvers/methods.h"
+#include "solvers/relay.h"
 #include "words/linconstraint.h"
 
 namespace Words {
@@ -25,24 +26,28 @@ template <bool B> Result Solver<B>::Solve(Options& options, Solvers::MessageRela
     return translateOutOfMemory([&] { return solve(options, relay); });
 }
 
-template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRelay& relay) {
-    statistics.clear();
+namespace {
+
+// Hands the equations and constraints of options to encoding. Undecided with ready set: the
+// iterations are to run; otherwise the answer of the set-up (Undecided: the method gives up).
+Result prepareEncoding(Options& options, const Solvers::Settings& settings, Encoding& encoding,
+                       long& symbolCount, bool& ready, Solvers::MessageRelay& relay,
+                       bool diagnostics) {
+    ready = false;
     relay.pushMessage("SatSolver Ready");
     if (!options.context.conformsToConventions()) {
         relay.pushMessage("Context does not conform to Upper/Lower-case convention");
         return Result::Undecided;
     }
 
-    Encoding encoding;
-    encoding.library = library;
-    encoding.turns = turns;
-    encoding.memoryBudgetMiB = memoryBudgetMiB;
-    encoding.stop = stop;
+    encoding.library = settings.satLibrary;
+    encoding.turns = settings.satTurns;
+    encoding.memoryBudgetMiB = settings.satMemory;
     std::vector<Side> lefts;
     std::vector<Side> rights;
     IEntry* const epsilon = options.context.getEpsilon();
     IEntry* dummy = nullptr;
-    long symbolCount = 0;
+    symbolCount = 0;
     // The empty-word terminal stands for nothing, so it is left out of the stored sides.
     auto side = [&](const Word& word) {
         Side symbols;
@@ -73,7 +78,7 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     constexpr size_t mostConstraintEntries = 20000000;
     const size_t variables = std::max<size_t>(options.context.getVariableAlphabet().size(), 1);
     if (options.constraints.size() > mostConstraintEntries / variables) {
-        if (diagnosticsEnabled)
+        if (diagnostics)
             relay.pushMessage("Too many length constraints over too many variables, given up");
         return Result::Undecided;
     }
@@ -95,6 +100,30 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     // Trimming may have removed every terminal; a constraint that asks for letters then needs one.
     if (!encoding.input_linears_lhs.empty() && encoding.sigmaSize == 0)
         encoding.readSymbols(Side{dummy});
+    ready = true;
+    return Result::Undecided;
+}
+
+// The length bound of iteration i.
+int lengthBoundOf(unsigned long i) {
+    return static_cast<int>(static_cast<double>(i) * static_cast<double>(i));
+}
+
+} // namespace
+
+template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRelay& relay) {
+    statistics.clear();
+    Solvers::Settings settings;
+    settings.satLibrary = library;
+    settings.satTurns = turns;
+    settings.satMemory = memoryBudgetMiB;
+    Encoding encoding;
+    long symbolCount = 0;
+    bool ready = false;
+    const Result setup =
+        prepareEncoding(options, settings, encoding, symbolCount, ready, relay, diagnosticsEnabled);
+    if (!ready)
+        return setup;
 
     Solvers::Timing::Timer overall(timings, "Overall Solving Time");
     int n = static_cast<int>(bound);
@@ -104,9 +133,9 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
         return Result::NoSolutionWithinBounds;
     Result result = Result::Undecided;
     for (int i = static_cast<int>(first); i <= n; ++i) {
-        const auto lengthBound = static_cast<int>(static_cast<double>(i) * static_cast<double>(i));
-        result = encoding.runSolver<B>(lengthBound, substitution, timings,
-                                       diagnosticsEnabled ? &diagnostics : nullptr);
+        const int lengthBound = lengthBoundOf(static_cast<unsigned long>(i));
+        result = encoding.runSolver<B>(static_cast<unsigned long>(lengthBound), substitution,
+                                       timings, diagnosticsEnabled ? &diagnostics : nullptr);
         statistics.push_back(encoding.iterationStatistics.back());
         // The diagnostic text is the same for every library (both answer what propagation fixed
         // and what the model holds); a library other than the default is named per iteration,
@@ -129,6 +158,39 @@ template <bool B> Result Solver<B>::solve(Options& options, Solvers::MessageRela
     return result;
 }
 
+template <bool B>
+Stepped<B>::Stepped(Options& options, const Solvers::Settings& settings, unsigned long first)
+    : iteration(first) {
+    Solvers::QuietRelay quiet;
+    long symbolCount = 0;
+    bool ready = false;
+    setup = translateOutOfMemory([&] {
+        return prepareEncoding(options, settings, encoding, symbolCount, ready, quiet, false);
+    });
+    finished = !ready;
+}
+
+template <bool B> Result Stepped<B>::advance(const Stop& stop) {
+    if (finished)
+        return setup;
+    for (;;) {
+        if (!encoding.iterationStarted())
+            encoding.startIteration(static_cast<unsigned long>(lengthBoundOf(iteration)));
+        Result result = Result::Undecided;
+        if (!encoding.continueIteration<B>(substitution, timings, nullptr, stop, result))
+            return Result::Undecided;
+        const IterationStatistics& last = encoding.iterationStatistics.back();
+        if (result == Result::HasSolution || last.overBudget || iteration >= lastIteration) {
+            finished = true;
+            setup = result == Result::HasSolution ? result : Result::Undecided;
+            return setup;
+        }
+        ++iteration;
+        if (stop && stop())
+            return Result::Undecided;
+    }
+}
+
 template <bool B> void Solver<B>::getResults(Solvers::ResultGatherer& gatherer) {
     gatherer.setSubstitution(substitution);
     gatherer.timingInfo(timings);
@@ -138,6 +200,8 @@ template <bool B> void Solver<B>::getResults(Solvers::ResultGatherer& gatherer) 
 
 template class Solver<true>;
 template class Solver<false>;
+template class Stepped<true>;
+template class Stepped<false>;
 
 } // namespace Sat
 

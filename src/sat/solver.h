@@ -31,8 +31,6 @@ template <bool B> class Solver : public Solvers::Solver {
     // Solving
     Solvers::Result Solve(Options& options, Solvers::MessageRelay& relay) override;
     void enableDiagnosticOutput() override { diagnosticsEnabled = true; }
-    // Solve leaves as Solvers::Stopped soon after stop is raised; it must outlive the solve.
-    void stopOn(const Solvers::StopFlag* flag) { stop = flag; }
 
     // Reading state
     void getResults(Solvers::ResultGatherer& gatherer) override; // substitution, timings, text
@@ -52,11 +50,47 @@ template <bool B> class Solver : public Solvers::Solver {
     uint64_t memoryBudgetMiB; // of an iteration's encoding; 0: none
     unsigned long bound;      // iterations; 0: the equations' symbol count
     unsigned long first;      // the first iteration run
-    const Solvers::StopFlag* stop = nullptr;
+};
+
+// The SAT method in steps, for a strategy that shares its time with other methods: the iterations
+// from first on, bound i * i on the i-th, each stopped between two of its steps when stop says so
+// and resumed where it stopped by the next call of advance. Each iteration answers what it
+// answers run whole (Solver above); the models are the encoding's, so a caller checks them
+// against the problem as given.
+template <bool B> class Stepped {
+  public:
+    // Sets the encoding up from options, which need not outlive it.
+    Stepped(Options& options, const Solvers::Settings& settings, unsigned long first = 1);
+
+    // Solving
+    // HasSolution (solution()) and NoSolution (by the set-up) are final, and so is Undecided
+    // once finished(): the set-up or an iteration past the memory budget ended the method, or
+    // the last iteration passed. Otherwise Undecided says stop ended the call.
+    Solvers::Result advance(const Stop& stop);
+
+    // Reading state
+    bool isFinished() const { return finished; }
+    unsigned long currentIteration() const { return iteration; } // under way or the last run
+    const Substitution& solution() const { return substitution; }
+    const std::vector<IterationStatistics>& iterationStatistics() const {
+        return encoding.iterationStatistics;
+    }
+    // The last iteration whose bound, its square, fits the encoding's int.
+    static constexpr unsigned long lastIteration = 46340;
+
+  private:
+    Encoding encoding;
+    Substitution substitution;
+    Solvers::Timing::Keeper timings;
+    Solvers::Result setup = Solvers::Result::Undecided;
+    unsigned long iteration;
+    bool finished = false;
 };
 
 extern template class Solver<true>;
 extern template class Solver<false>;
+extern template class Stepped<true>;
+extern template class Stepped<false>;
 
 } // namespace Sat
 } // namespace Words

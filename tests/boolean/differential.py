@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Random differential test of the Boolean core: Boolean combinations (and, or, not, ite, =>,
-xor, distinct) of string equations, disequalities and length comparisons over few constants and
-letters, each script run through kelvane, z3 and cvc5.
+xor, distinct) of string equations, disequalities, length comparisons and regular memberships
+over few constants and letters, each script run through kelvane, z3 and cvc5.
 
 - every model kelvane prints is checked by the evaluator here (which shares nothing with
   kelvane's);
@@ -16,6 +16,7 @@ folder as boolean-fault-N.smt2.
 import itertools
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -35,7 +36,31 @@ def gen_side(r):
     return items
 
 
+def gen_regex(r, depth):
+    """A regex as (SMT-LIB text, Python pattern)."""
+    k = r.random()
+    if depth == 0 or k < 0.3:
+        w = "".join(r.choice(LETTERS) for _ in range(r.randint(0, 2)))
+        return '(str.to_re "%s")' % w, "(?:%s)" % w
+    if k < 0.4:
+        return '(re.range "a" "b")', "[ab]"
+    if k < 0.45:
+        return "re.allchar", "."
+    a, pa = gen_regex(r, depth - 1)
+    if k < 0.65:
+        return "(re.* %s)" % a, "(?:%s)*" % pa
+    if k < 0.7:
+        return "(re.opt %s)" % a, "(?:%s)?" % pa
+    b, pb = gen_regex(r, depth - 1)
+    if k < 0.85:
+        return "(re.++ %s %s)" % (a, b), "(?:%s%s)" % (pa, pb)
+    return "(re.union %s %s)" % (a, b), "(?:%s|%s)" % (pa, pb)
+
+
 def gen_atom(r):
+    if r.random() < 0.2:
+        side = gen_side(r) if r.random() < 0.3 else [("var", r.choice(STRINGS))]
+        return ("in", side) + gen_regex(r, 3)
     k = r.random()
     if k < 0.45:
         return ("eq", gen_side(r), gen_side(r))
@@ -83,6 +108,8 @@ def show(f):
         return "(distinct %s)" % " ".join(show_side(s) for s in f[1])
     if tag == "bool":
         return f[1]
+    if tag == "in":
+        return "(str.in_re %s %s)" % (show_side(f[1]), f[2])
     if tag == "not":
         return "(not %s)" % show(f[1])
     if tag in ("and", "or"):
@@ -109,6 +136,8 @@ def holds(f, m):
         return len(set(vals)) == len(vals)
     if tag == "bool":
         return m["p"]
+    if tag == "in":
+        return re.fullmatch(f[3], value_side(f[1], m), re.S) is not None
     if tag == "not":
         return not holds(f[1], m)
     if tag == "and":
@@ -216,9 +245,11 @@ def one(kelvane, seed):
     return seed, v, peers, fault, text
 
 
-def main():
+def campaign(one, scripts_variable, default_count, prefix):
+    """Runs one(kelvane, seed) over the seeds the command line names; the summary, and each
+    faulty script written as PREFIX-fault-SEED.smt2. The exit status: 1 on any fault."""
     kelvane = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("KELVANE_BOOLEAN_SCRIPTS", "150"))
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get(scripts_variable, default_count))
     first = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     tally = {"sat": 0, "unsat": 0, "unknown": 0}
     faults = 0
@@ -231,7 +262,7 @@ def main():
                 print("%d scripts so far: %s, %d faults" % (done, tally, faults), flush=True)
             if fault:
                 faults += 1
-                name = "boolean-fault-%d.smt2" % seed
+                name = "%s-fault-%d.smt2" % (prefix, seed)
                 with open(name, "w") as f:
                     f.write(text)
                 print("seed %d: %s (peers %s), script in %s" % (seed, fault, peers, name))
@@ -241,4 +272,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(campaign(one, "KELVANE_BOOLEAN_SCRIPTS", "150", "boolean"))

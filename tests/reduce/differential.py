@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Random differential test of the string functions: Boolean combinations of equations and
 comparisons over str.at, str.substr, str.prefixof, str.suffixof, str.contains, str.indexof,
-str.replace and str.is_digit on two string constants and one integer, each script run through
+str.replace, str.is_digit, str.to_code, str.from_code, str.< and str.<= on two string constants and one integer, each script run through
 kelvane, z3 and cvc5.
 
 - every model kelvane prints is checked by the evaluator here, written from SMT-LIB's
@@ -34,8 +34,10 @@ def gen_str(r, depth):
         return ("at", gen_str(r, depth - 1), gen_int(r, depth - 1))
     if k < 0.7:
         return ("substr", gen_str(r, depth - 1), gen_int(r, depth - 1), gen_int(r, depth - 1))
-    if k < 0.85:
+    if k < 0.8:
         return ("replace", gen_str(r, depth - 1), gen_str(r, 0), gen_str(r, 0))
+    if k < 0.87:
+        return ("from_code", gen_int(r, depth - 1))
     return ("concat", gen_str(r, depth - 1), gen_str(r, depth - 1))
 
 
@@ -43,8 +45,10 @@ def gen_int(r, depth):
     k = r.random()
     if depth == 0 or k < 0.5:
         return ("num", r.randint(-1, 3)) if r.random() < 0.6 else ("ivar", "i")
-    if k < 0.75:
+    if k < 0.7:
         return ("len", gen_str(r, depth - 1))
+    if k < 0.8:
+        return ("to_code", gen_str(r, depth - 1))
     return ("indexof", gen_str(r, depth - 1), gen_str(r, 0), gen_int(r, 0))
 
 
@@ -54,8 +58,10 @@ def gen_atom(r):
         return ("eq", gen_str(r, 2), gen_str(r, 2))
     if k < 0.5:
         return (r.choice(["<=", "="]), gen_int(r, 2), gen_int(r, 1))
-    if k < 0.9:
+    if k < 0.75:
         return (r.choice(["prefixof", "suffixof", "contains"]), gen_str(r, 1), gen_str(r, 1))
+    if k < 0.9:
+        return (r.choice(["lt", "le"]), gen_str(r, 1), gen_str(r, 1))
     return ("is_digit", gen_str(r, 1))
 
 
@@ -81,7 +87,8 @@ def show(t):
     names = {"at": "str.at", "substr": "str.substr", "replace": "str.replace",
              "concat": "str.++", "len": "str.len", "indexof": "str.indexof",
              "eq": "=", "prefixof": "str.prefixof", "suffixof": "str.suffixof",
-             "contains": "str.contains", "is_digit": "str.is_digit"}
+             "contains": "str.contains", "is_digit": "str.is_digit", "to_code": "str.to_code",
+             "from_code": "str.from_code", "lt": "str.<", "le": "str.<="}
     return "(%s %s)" % (names.get(tag, tag), " ".join(show(a) for a in t[1:]))
 
 
@@ -106,6 +113,14 @@ def value(t, m):
         return s if at < 0 else s[:at] + u + s[at + len(p):]
     if tag == "concat":
         return a[0] + a[1]
+    if tag == "to_code":
+        return ord(a[0]) if len(a[0]) == 1 else -1
+    if tag == "from_code":
+        return chr(a[0]) if 0 <= a[0] <= 0x2FFFF else ""
+    if tag == "lt":
+        return a[0] < a[1]
+    if tag == "le":
+        return a[0] <= a[1]
     if tag == "len":
         return len(a[0])
     if tag == "indexof":

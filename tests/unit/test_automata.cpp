@@ -1,7 +1,8 @@
 // The automata module against the reference matcher: on random regexes with every operator, the
 // derivative automaton, its minimisation and its complement accept exactly the words the
 // reference matches, over letters that include the ends of the alphabet; products are
-// intersections; length sets and words of a given length agree with enumeration.
+// intersections; length sets and words of a given length agree with enumeration; the
+// partial-derivative automata agree with the deterministic ones.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <random>
 
 #include "automata/dfa.h"
+#include "automata/nfa.h"
 #include "regex_reference.h"
 
 using namespace Words::Automata;
@@ -98,6 +100,58 @@ TEST(Automata, LengthSetsAndWordsOfALength) {
             ASSERT_TRUE(set.contains(shortest->size()));
         }
     }
+}
+
+// The nondeterministic automaton of a regex accepts what the reference matches, and its length
+// set and words of a length agree with the deterministic automaton's.
+TEST(Automata, PartialDerivativeAutomataAgreeWithDerivatives) {
+    std::mt19937 random(13);
+    const std::vector<std::u32string> words = allWords(letters, 4);
+    for (unsigned round = 0; round < campaignSize(300); ++round) {
+        RegexSyntax syntax = randomRegex(random, letters, 4);
+        auto b = build(syntax);
+        Nfa nfa = buildNfa(b->pool, b->alphabet, b->id, 100000);
+        for (const std::u32string& w : words)
+            ASSERT_EQ(nfa.accepts(w, b->alphabet), matches(syntax, w)) << "round " << round;
+        LengthSet expected = lengths(b->dfa, 10000), got = lengths(nfa, 10000);
+        ASSERT_EQ(isEmpty(nfa), isEmpty(b->dfa)) << "round " << round;
+        for (std::uint64_t k = 0; k < 60; ++k) {
+            ASSERT_EQ(got.contains(k), expected.contains(k)) << "round " << round << " " << k;
+            auto w = wordOfLength(nfa, b->alphabet, k, 10000);
+            ASSERT_EQ(w.has_value(), expected.contains(k)) << "round " << round << " " << k;
+            if (w) {
+                ASSERT_EQ(w->size(), k);
+                ASSERT_TRUE(b->dfa.accepts(*w, b->alphabet)) << "round " << round;
+            }
+        }
+    }
+}
+
+// Where determinising explodes: a letter a fixed distance from the end, and two such languages
+// that exclude each other.
+TEST(Automata, PartialDerivativeAutomataStaySmall) {
+    RegexPool pool;
+    auto nthFromEnd = [&](const CharClass& c) {
+        return pool.concat(pool.all(),
+                           pool.concat(pool.charClass(c), pool.loop(pool.anyChar(), 40, 40)));
+    };
+    const CharClass digit = CharClass::range('0', '9');
+    RegexId both = pool.intersect({nthFromEnd(digit), nthFromEnd(digit.complement())});
+    RegexId one = nthFromEnd(digit);
+    Alphabet alphabet(pool.classes());
+    EXPECT_THROW(buildDfa(pool, alphabet, one, 10000), BudgetExceeded);
+    Nfa empty = buildNfa(pool, alphabet, both, 10000);
+    EXPECT_TRUE(isEmpty(empty));
+    Nfa some = buildNfa(pool, alphabet, one, 10000);
+    EXPECT_LT(some.states(), 100u);
+    LengthSet set = lengths(some, 10000);
+    EXPECT_FALSE(set.contains(40));
+    EXPECT_TRUE(set.contains(41));
+    EXPECT_TRUE(set.contains(100000));
+    auto w = wordOfLength(some, alphabet, 50, 10000);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_TRUE(some.accepts(*w, alphabet));
+    EXPECT_TRUE((*w)[9] >= '0' && (*w)[9] <= '9');
 }
 
 TEST(Automata, ProductsAreIntersections) {

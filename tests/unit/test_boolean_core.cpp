@@ -50,6 +50,16 @@ const VerdictCase cases[] = {
      "(declare-fun x () String)(assert (not (= (str.++ x \"a\") (str.++ \"a\" x))))"
      "(assert (= (str.++ x \"a\") (str.++ \"a\" x \"\")))(check-sat)",
      "unsat\n"},
+    {"every branch refuted by lengths alone",
+     "(declare-fun x () String)(declare-fun y () String)(declare-fun n () Int)"
+     "(assert (or (= (str.++ x y) \"abc\") (= x \"aa\") (= n (str.len y))))"
+     "(assert (> (str.len x) 3))(assert (< (+ n (str.len y)) 0))(check-sat)",
+     "unsat\n"},
+    {"lengths that pass and words that decide",
+     "(declare-fun x () String)(declare-fun y () String)"
+     "(assert (or (= (str.++ x y) \"abc\") (= (str.++ x \"b\") (str.++ \"a\" y))))"
+     "(assert (> (str.len x) 3))(assert (= (str.len y) (str.len x)))(check-sat)",
+     "sat\n"},
     {"xor, => and abs",
      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun n () Int)(assert (xor p q))"
      "(assert (=> p (> n 2)))(assert (=> q (< n 0)))(assert (= (abs n) 1))(check-sat)",
@@ -58,13 +68,15 @@ const VerdictCase cases[] = {
      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun n () Int)(assert (xor p q))"
      "(assert (=> p (> n 2)))(assert (=> q (< n 0)))(assert (= (abs n) 0))(check-sat)",
      "unsat\n"},
-    {"div and mod", "(declare-fun n () Int)(declare-fun m () Int)(assert (= (div n 3) 2))"
-                    "(assert (= (mod n 3) 1))(assert (= m (div (- n) 3)))(assert (= m (- 3)))"
-                    "(check-sat)",
+    {"div and mod",
+     "(declare-fun n () Int)(declare-fun m () Int)(assert (= (div n 3) 2))"
+     "(assert (= (mod n 3) 1))(assert (= m (div (- n) 3)))(assert (= m (- 3)))"
+     "(check-sat)",
      "sat\n"},
-    {"div and mod by a negative divisor", "(declare-fun n () Int)(assert (= (div n (- 2)) 1))"
-                                          "(assert (= (mod n (- 2)) 1))(assert (> n 0))"
-                                          "(check-sat)",
+    {"div and mod by a negative divisor",
+     "(declare-fun n () Int)(assert (= (div n (- 2)) 1))"
+     "(assert (= (mod n (- 2)) 1))(assert (> n 0))"
+     "(check-sat)",
      "unsat\n"},
     {"ite of strings",
      "(declare-fun x () String)(declare-fun y () String)"
@@ -106,6 +118,28 @@ const VerdictCase cases[] = {
     {"division by zero is refused",
      "(declare-fun n () Int)(assert (= (div n (- 1 1)) 1))(check-sat)",
      "(error \"1:34: division by zero is outside the supported fragment\")\nunknown\n"},
+    {"memberships under or and not",
+     "(declare-fun x () String)(assert (or (str.in_re x (re.+ (str.to_re \"ab\"))) (= (str.len x) "
+     "1)))"
+     "(push 1)(assert (not (str.in_re x (re.* re.allchar))))(check-sat)(pop 1)(push 1)"
+     "(assert (not (str.in_re x (str.to_re \"\"))))(assert (ite (str.in_re x (re.* (str.to_re "
+     "\"ab\")))"
+     " (> (str.len x) 3) (< (str.len x) 0)))(check-sat)(pop 1)(push 1)"
+     "(assert (not (str.in_re x (re.+ (str.to_re \"ab\")))))(assert (not (str.in_re x re.allchar)))"
+     "(check-sat)(pop 1)",
+     "unsat\nsat\nunsat\n"},
+    {"a membership equated to a Bool constant",
+     "(declare-fun x () String)(declare-fun p () Bool)"
+     "(assert (= p (str.in_re x (re.* (str.to_re \"a\")))))(assert (not p))"
+     "(assert (str.in_re x (re.* (re.range \"a\" \"b\"))))(assert (< (str.len x) 2))(check-sat)",
+     "sat\n"},
+    // The letters the disequalities need lie in the class, which no literal names.
+    {"disequal words of a class without literal letters",
+     "(declare-fun x () String)(declare-fun y () String)(declare-fun z () String)"
+     "(assert (distinct x y z))(assert (str.in_re x (re.range \"\\u{100}\" \"\\u{200}\")))"
+     "(assert (str.in_re y (re.range \"\\u{100}\" \"\\u{200}\")))"
+     "(assert (str.in_re z (re.range \"\\u{100}\" \"\\u{200}\")))(check-sat)",
+     "sat\n"},
     {"named assertions and distinct Booleans",
      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun r () Bool)"
      "(assert (! (distinct p q) :named a1))(assert (! (distinct q r) :named a2))"

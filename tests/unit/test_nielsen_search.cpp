@@ -114,3 +114,27 @@ TEST(NielsenSearch, BoundEndsUndecidedWithDiagnostics) {
 }
 
 } // namespace
+
+// A root beyond smallestUpTo symbols tries the lengths of a point of its conditions, found without
+// a minimisation: it decides both ways before any system is explored.
+TEST(NielsenSearch, ALargeRootIsDecidedByAPointOfItsConditions) {
+    const std::string as(150, 'a');
+    const std::string bs(150, 'b');
+    struct Case {
+        Problem problem;
+        Result verdict;
+    };
+    const Case cases[] = {
+        {{"X", "ab", {{"X" + as, as + "X"}}, {}}, Result::HasSolution},
+        {{"XY", "ab", {{"X" + as + "Y", "Y" + bs + "X"}}, {}}, Result::NoSolution}, // letter counts
+        {{"X", "ab", {{"X" + as, as + "X"}}, {{{{'X', 1}}, Words::Constraints::Cmp::GEq, 7}}},
+         Result::HasSolution},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.problem));
+        const auto o = solve(c.problem, 0);
+        EXPECT_EQ(o.result, c.verdict);
+        EXPECT_EQ(o.fault, "");
+        EXPECT_EQ(statistic(o, "systems explored"), 0);
+    }
+}

@@ -44,6 +44,7 @@ TEST(Regular, AgreesWithEnumeration) {
     std::mt19937 random(21);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     unsigned decided[3] = {0, 0, 0};
+    unsigned decidedNondeterministically = 0;
     for (unsigned round = 0; round < 400; ++round) {
         Query q;
         const std::size_t vars = static_cast<std::size_t>(pick(1, 3));
@@ -91,6 +92,18 @@ TEST(Regular, AgreesWithEnumeration) {
             if (x == vars)
                 break;
         }
+        // With no room for deterministic automata, a variable in no concatenation goes through
+        // its nondeterministic one; what is answered must still be right.
+        Regular::Limits tight;
+        tight.states = 1;
+        Smtlib::Answer b = Regular::decide(q, tight);
+        if (b.verdict == Verdict::Sat) {
+            ASSERT_TRUE(holds(q, b.strings, b.integers)) << "round " << round;
+        }
+        if (b.verdict != Verdict::Unknown) {
+            ++decidedNondeterministically;
+            ASSERT_EQ(b.verdict == Verdict::Sat, exists) << "round " << round;
+        }
         Smtlib::Answer a = Regular::decide(q);
         ++decided[static_cast<int>(a.verdict)];
         if (a.verdict == Verdict::Sat) {
@@ -104,6 +117,7 @@ TEST(Regular, AgreesWithEnumeration) {
     EXPECT_GT(decided[0], 50u);
     EXPECT_GT(decided[1], 50u);
     EXPECT_EQ(decided[2], 0u);
+    EXPECT_GT(decidedNondeterministically, 50u);
 }
 
 // Long words: the lengths come from the period of the language, not from enumeration.
@@ -136,6 +150,13 @@ TEST(Regular, LongWordsAndIntegers) {
     for (int k = 0; k < 5001; ++k)
         expected += U"ab";
     EXPECT_EQ(a.strings[0], expected);
+    EXPECT_TRUE(Smtlib::satisfies(q, a.strings, a.integers));
+
+    // An integer constant that no constraint bounds has no smallest value; a model exists all
+    // the same.
+    q.integerConstants.push_back("free");
+    a = Regular::decide(q);
+    ASSERT_EQ(a.verdict, Verdict::Sat) << a.reasonUnknown;
     EXPECT_TRUE(Smtlib::satisfies(q, a.strings, a.integers));
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "sat/satlib.h"
@@ -112,29 +110,6 @@ TEST(SatLibrary, ABudgetedSearchStopsAndResumes) {
         EXPECT_EQ(solver.solve(1), Value::Undefined);
         EXPECT_EQ(solver.solve(1), Value::Undefined);
         EXPECT_EQ(solver.solve(-1), Value::False);
-    }
-}
-
-// A search that may be stopped answers as any other until the flag is raised, keeps its budget,
-// and leaves soon after another thread raises the flag.
-TEST(SatLibrary, AStopRaisedFromAnotherThreadEndsTheSearch) {
-    for (Library library : libraries) {
-        SCOPED_TRACE(nameOf(library));
-        Words::Solvers::StopFlag idle;
-        SatSolver small(library, &idle);
-        addPigeonhole(small, 6);
-        EXPECT_EQ(small.solve(1), Value::Undefined);
-        EXPECT_EQ(small.solve(-1), Value::False);
-
-        Words::Solvers::StopFlag stop;
-        SatSolver solver(library, &stop);
-        addPigeonhole(solver, 13); // far beyond any test's time
-        std::thread raiser([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            stop.raise();
-        });
-        EXPECT_THROW(solver.solve(), Words::Solvers::Stopped);
-        raiser.join();
     }
 }
 

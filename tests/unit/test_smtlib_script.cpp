@@ -539,8 +539,10 @@ const ScriptCase refusals[] = {
     {"str.replace_all",
      "(declare-fun x () String)\n(assert (= (str.replace_all x \"a\" \"b\") x))\n(check-sat)",
      "(error \"2:12: str.replace_all is outside the supported fragment\")\nunknown\n", 20},
-    {"str.to_code", "(declare-fun x () String)\n(assert (= (str.to_code x) 97))\n(check-sat)",
-     "(error \"2:12: str.to_code is outside the supported fragment\")\nunknown\n", 20},
+    {"str.replace_re",
+     "(declare-fun x () String)\n(assert (= (str.replace_re x (str.to_re \"a\") \"b\") x))\n"
+     "(check-sat)",
+     "(error \"2:12: str.replace_re is outside the supported fragment\")\nunknown\n", 20},
     {"str.to_int", "(declare-fun x () String)\n(assert (= (str.to_int x) 3))\n(check-sat)",
      "(error \"2:12: str.to_int is outside the supported fragment\")\nunknown\n", 20},
     {"a quantifier",

@@ -1,0 +1,56 @@
+// The automatic strategy's shares of the time (see shares.h).
+
+#include "auto/shares.h"
+
+#include <algorithm>
+
+namespace Words {
+namespace Auto {
+
+double Shares::nielsenShare() const {
+    if (!nielsenProgress)
+        return nielsenPercent;
+    return 100 - (100 - nielsenPercent) / progressLead;
+}
+
+Method Shares::next() const {
+    if (!nielsenActive)
+        return satActive ? Method::Sat : Method::None;
+    if (!satActive)
+        return Method::Nielsen;
+    // The Nielsen method is behind its share while its seconds, over the SAT method's, are at
+    // most share / (100 - share).
+    const double share = nielsenShare();
+    return nielsenSeconds * (100 - share) <= satSeconds * share ? Method::Nielsen : Method::Sat;
+}
+
+double Shares::satSlice() const {
+    if (!nielsenActive)
+        return std::numeric_limits<double>::infinity();
+    const double share = nielsenShare();
+    if (share >= 100)
+        return minimumSatSlice;
+    const double due = nielsenSeconds * (100 - share) / std::max(share, 1.0) - satSeconds;
+    return std::max(due, minimumSatSlice);
+}
+
+void Shares::nielsenTurn(double seconds, uint64_t frontier) {
+    nielsenSeconds += seconds;
+    nielsenProgress =
+        frontier < lastFrontier && lastFrontier != std::numeric_limits<uint64_t>::max();
+    lastFrontier = frontier;
+}
+
+void Shares::satTurn(double seconds) {
+    satSeconds += seconds;
+}
+
+void Shares::end(Method method) {
+    if (method == Method::Nielsen)
+        nielsenActive = false;
+    else if (method == Method::Sat)
+        satActive = false;
+}
+
+} // namespace Auto
+} // namespace Words

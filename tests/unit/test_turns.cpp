@@ -1,0 +1,141 @@
+// The SAT method in turns and the strategy's shares: an iteration stopped between any two of its
+// steps and resumed answers as the iteration run whole (held against brute force too), and the
+// shares of the time follow the Nielsen method's progress.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "auto/shares.h"
+#include "sat/solver.h"
+#include "sat_problems.h"
+
+using namespace Words;
+using Solvers::Result;
+
+namespace {
+
+// Iterations 1 to last of the SAT method run whole, and the same stepped, stopped after every
+// stopEvery-th step; the answers agree, the models solve the problem, and a solution brute force
+// finds within 4 letters is found by both.
+void compareSteppedWithWhole(const SatTest::Problem& problem, const Sat::SearchTurns& turns,
+                             int stopEvery, int& resumptions) {
+    constexpr int last = 3; // bounds 1, 4, 9
+    SCOPED_TRACE(SatTest::describe(problem, last) + " stopping every " + std::to_string(stopEvery));
+    Solvers::Settings settings;
+    settings.satTurns = turns;
+
+    Options whole;
+    SatTest::build(problem, whole);
+    Sat::Solver<true> solver(last, settings);
+    SatTest::RecordingRelay relay;
+    const Result wholeResult = solver.Solve(whole, relay);
+
+    Options stepped;
+    SatTest::build(problem, stepped);
+    Sat::Stepped<true> steps(stepped, settings);
+    int asked = 0;
+    const Sat::Stop stop = [&] { return ++asked % stopEvery == 0; };
+    Result steppedResult = Result::Undecided;
+    do {
+        steppedResult = steps.advance(stop);
+        if (!steps.isFinished())
+            ++resumptions;
+    } while (!steps.isFinished() && steps.currentIteration() <= last);
+
+    const bool wholeFound = wholeResult == Result::HasSolution;
+    const bool steppedFound = steppedResult == Result::HasSolution;
+    EXPECT_EQ(wholeFound, steppedFound) << resultName(wholeResult) << " whole";
+    if (steppedFound) {
+        EXPECT_EQ(SatTest::checkSubstitution(problem, stepped, steps.solution()), "");
+    }
+    if (wholeResult == Result::NoSolution) {
+        EXPECT_EQ(steppedResult, Result::NoSolution);
+    }
+    // Without a terminal in any equation the method gives up on length constraints.
+    if ((problem.constraints.empty() || SatTest::anyTerminal(problem)) &&
+        SatTest::bruteForce(problem, 4)) {
+        EXPECT_TRUE(steppedFound) << "brute force found a solution within 4 letters";
+    }
+}
+
+TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
+    SatTest::RandomPieces pieces(2312, {7, 9, 8});
+    // The default phases, and phases of one conflict or vector each, so that every phase of the
+    // search is stopped and resumed.
+    const Sat::SearchTurns defaults;
+    const Sat::SearchTurns short_{1, 1, 1};
+    int resumptions = 0;
+    for (int round = 0; round < 150; ++round) {
+        SatTest::Problem problem{"XYZ", "ab", {}, {}};
+        for (int k = 1 + pieces.pick(2); k > 0; --k)
+            problem.equations.push_back(pieces.chance(60) ? pieces.planted("XYZ")
+                                                          : pieces.randomEquation("XYZ"));
+        if (pieces.chance(40))
+            problem.constraints.push_back(pieces.constraint("XYZ"));
+        const int stopEvery = 1 + pieces.pick(3);
+        compareSteppedWithWhole(problem, round % 2 == 0 ? defaults : short_, stopEvery,
+                                resumptions);
+    }
+    EXPECT_GT(resumptions, 300); // the runs were stopped, many times over
+}
+
+// Turns of fixed cost: the Nielsen method's frontier shrinks from turn to turn or stays, and the
+// SAT method takes the slice it is given.
+double nielsenFraction(bool shrinking, uint64_t percent) {
+    Auto::Shares shares(percent);
+    uint64_t frontier = 1000000;
+    for (int turn = 0; turn < 2000; ++turn) {
+        switch (shares.next()) {
+        case Auto::Method::Nielsen:
+            frontier = shrinking ? frontier - 1 : frontier + 1;
+            shares.nielsenTurn(0.01, frontier);
+            break;
+        case Auto::Method::Sat:
+            shares.satTurn(std::min(shares.satSlice(), 0.5));
+            break;
+        case Auto::Method::None:
+            ADD_FAILURE();
+            break;
+        }
+    }
+    const double nielsen = shares.secondsOf(Auto::Method::Nielsen);
+    return nielsen / (nielsen + shares.secondsOf(Auto::Method::Sat));
+}
+
+TEST(AutoShares, TheSharesFollowProgress) {
+    struct Case {
+        bool shrinking;
+        uint64_t percent;
+        double fraction; // of the time the Nielsen method gets
+    };
+    const Case cases[] = {
+        {false, 50, 0.5},
+        {true, 50, 1 - 0.5 / Auto::Shares::progressLead},
+        {false, 20, 0.2},
+        {true, 20, 1 - 0.8 / Auto::Shares::progressLead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent) + (c.shrinking ? "%, shrinking" : "%, growing"));
+        EXPECT_NEAR(nielsenFraction(c.shrinking, c.percent), c.fraction, 0.02)
+            << nielsenFraction(c.shrinking, c.percent);
+    }
+}
+
+TEST(AutoShares, AMethodThatEndedLeavesEveryTurnToTheOther) {
+    Auto::Shares shares(50);
+    shares.nielsenTurn(1, 10);
+    EXPECT_EQ(shares.next(), Auto::Method::Sat);
+    EXPECT_DOUBLE_EQ(shares.satSlice(), 1);
+    shares.end(Auto::Method::Sat);
+    EXPECT_EQ(shares.next(), Auto::Method::Nielsen);
+    shares.end(Auto::Method::Nielsen);
+    EXPECT_EQ(shares.next(), Auto::Method::None);
+
+    Auto::Shares alone(50);
+    alone.end(Auto::Method::Nielsen);
+    EXPECT_EQ(alone.next(), Auto::Method::Sat);
+    EXPECT_EQ(alone.satSlice(), std::numeric_limits<double>::infinity());
+}
+
+} // namespace
