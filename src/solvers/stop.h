@@ -4,8 +4,8 @@
 // A stop request shared between the threads of a portfolio: raised by the one that has the
 // answer (or hit a fault), polled by the loops of every method still running. A method that
 // sees it raised leaves by throwing Stopped; whatever it had found is of no use any more. A
-// library call that polls nothing of ours (an integer or a SAT library's search) is hurried by a
-// hook: while the hook lives, raising the flag calls it, on the raising thread.
+// library call that polls nothing of ours (the integer library's) is hurried by a hook: while
+// the hook lives, raising the flag calls it, on the raising thread.
 
 #include <atomic>
 #include <functional>
