@@ -182,7 +182,11 @@ class SatLane : public Lane {
     SatLane(std::string name, const Options& problem, const Options& reference,
             Solvers::Settings settings, uint64_t turns)
         : Lane(std::move(name)), problem(problem), reference(reference),
-          settings(std::move(settings)), turns(turns) {}
+          settings(std::move(settings)), turns(turns) {
+        // The SAT method reads no memberships: its "no solution" without them holds with them
+        // too, and its solutions are checked against the problem with them.
+        this->problem.memberships.clear();
+    }
 
     void run(Board& board) override {
         Sat::Stepped<true> sat(problem, settings);

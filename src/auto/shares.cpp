@@ -24,14 +24,17 @@ Method Shares::next() const {
     return nielsenSeconds * (100 - share) <= satSeconds * share ? Method::Nielsen : Method::Sat;
 }
 
-double Shares::satSlice() const {
-    if (!nielsenActive)
+double Shares::sliceOf(Method method) const {
+    const bool nielsen = method == Method::Nielsen;
+    if (!(nielsen ? satActive : nielsenActive))
         return std::numeric_limits<double>::infinity();
-    const double share = nielsenShare();
-    if (share >= 100)
-        return minimumSatSlice;
-    const double due = nielsenSeconds * (100 - share) / std::max(share, 1.0) - satSeconds;
-    return std::max(due, minimumSatSlice);
+    // Its share of the time used, and what it needs to reach that share.
+    const double share = (nielsen ? nielsenShare() : 100 - nielsenShare()) / 100;
+    const double mine = nielsen ? nielsenSeconds : satSeconds;
+    const double other = nielsen ? satSeconds : nielsenSeconds;
+    const double due = share >= 1 ? 0 : std::max(other * share / (1 - share) - mine, 0.0);
+    const double quantum = std::max(minimumSlice, quantumShare * (nielsenSeconds + satSeconds));
+    return due + quantum;
 }
 
 void Shares::nielsenTurn(double seconds, uint64_t frontier) {

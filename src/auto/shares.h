@@ -1,13 +1,14 @@
 #ifndef WORDS_AUTO_SHARES_H
 #define WORDS_AUTO_SHARES_H
 
-// Who takes the automatic strategy's next turn, and how long a SAT turn may run: the time is
-// shared by CPU seconds, and the shares follow progress. The Nielsen method has its share of the
-// time used so far (nielsen-share); while its frontier shrinks from one turn to the next it keeps
-// the turn until it has used a larger one (the SAT method's share cut by progressLead), so that a
-// search closing in on its answer is not interrupted for iterations that are unlikely to beat it.
-// The SAT method grows its bound in a turn until it has caught up with its share; a method that
-// ended leaves every later turn to the other.
+// Who takes the automatic strategy's next turn, and how long it may run: the time is shared by
+// CPU seconds, and the shares follow progress. The Nielsen method has its share of the time used
+// so far (nielsen-share); while its frontier shrinks from one turn to the next its share grows
+// (the SAT method's is cut by progressLead), so that a search closing in on its answer is not
+// interrupted for iterations that are unlikely to beat it. A turn goes to the method behind its
+// share and lasts until that method is ahead by a quantum, a quarter of the time used so far (at
+// least minimumSlice): the turns grow with the run, so there are few of them, and neither method
+// waits long for its next one. A method that ended leaves every later turn to the other.
 
 #include <cstdint>
 #include <limits>
@@ -24,9 +25,8 @@ class Shares {
 
     // Whose turn is next: None once both ended.
     Method next() const;
-    // The CPU seconds the next SAT turn may take: until the SAT method has its share of the time
-    // used, at least minimumSatSlice; without end once the Nielsen method ended.
-    double satSlice() const;
+    // The CPU seconds a turn of method may take; without end once the other method ended.
+    double sliceOf(Method method) const;
     // A turn ended: its seconds, and for the Nielsen method the systems left on its frontier.
     void nielsenTurn(double seconds, uint64_t frontier);
     void satTurn(double seconds);
@@ -38,8 +38,9 @@ class Shares {
     }
     bool progressing() const { return nielsenProgress; } // the last Nielsen turn's frontier shrank
 
-    static constexpr double minimumSatSlice = 0.02;
-    static constexpr double progressLead = 4; // the SAT share is divided by it during progress
+    static constexpr double minimumSlice = 0.05;
+    static constexpr double quantumShare = 0.25; // of the time used so far
+    static constexpr double progressLead = 4;    // the SAT share is divided by it during progress
 
   private:
     double nielsenShare() const; // percent, with progress

@@ -38,6 +38,10 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Systems the Nielsen search explores between two looks at the clock: one, as one system can
+// take long.
+constexpr uint64_t nielsenChunk = 1;
+
 } // namespace
 
 Result Solver::Solve(Options& problem, Solvers::MessageRelay& relay) {
@@ -57,8 +61,10 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         return true;
     };
 
+    const bool regular = !problem.memberships.empty();
     Substitution ground;
-    switch (Simplify::simplifyProblem(problem, reference, ground)) {
+    switch (regular ? Simplify::SimplifierResult::Unresolved
+                    : Simplify::simplifyProblem(problem, reference, ground)) {
     case Simplify::SimplifierResult::Satisfied:
         if (accept(ground)) {
             if (diagnostics)
@@ -90,7 +96,15 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         // Not one thread to be had: the turns on this one.
     }
     Nielsen::Search search(translation.problem);
-    Sat::Stepped<true> sat(problem, settings);
+    // The SAT method reads no memberships: it works on the problem without them, whose "no
+    // solution" holds for the problem too, and its solutions count once they meet them.
+    Options withoutMemberships;
+    if (regular) {
+        withoutMemberships = problem;
+        withoutMemberships.memberships.clear();
+    }
+    Options& satProblem = regular ? withoutMemberships : problem;
+    Sat::Stepped<true> sat(satProblem, settings);
     Shares shares(settings.nielsenShare);
     uint64_t nielsenBudget = settings.nielsenFirstTurn;
     // Each method's peak: the process's peak resident memory at the end of a turn of that method
@@ -115,18 +129,29 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         if (method == Method::Nielsen) {
             const double start = cpuSeconds();
             const uint64_t peakBefore = Host::peakResidentBytes();
-            Nielsen::Outcome outcome;
+            // At most its systems, a few at a time until its slice is used.
+            const double stopAt = start + shares.sliceOf(Method::Nielsen);
+            Nielsen::Outcome outcome = Nielsen::Outcome::BudgetSpent;
+            uint64_t systems = 0;
             try {
-                outcome = search.run(nielsenBudget);
+                do {
+                    const uint64_t chunk = std::min(nielsenChunk, nielsenBudget - systems);
+                    outcome = search.run(chunk);
+                    systems += chunk;
+                } while (outcome == Nielsen::Outcome::BudgetSpent && systems < nielsenBudget &&
+                         cpuSeconds() < stopAt);
             } catch (const Lia::QuotaExceeded&) {
                 outcome = Nielsen::Outcome::Unknown;
             } catch (const Lia::Error&) {
                 outcome = Nielsen::Outcome::Unknown;
             }
             shares.nielsenTurn(cpuSeconds() - start, search.frontier());
+            // The turn is named by its budget; one its slice cut short says where.
+            const bool cut = outcome == Nielsen::Outcome::BudgetSpent && systems < nielsenBudget;
             report("Nielsen turn of " + std::to_string(nielsenBudget) + " systems" +
+                   peakAfterTurn(peakBefore, nielsenPeak) +
                    (shares.progressing() ? ", its frontier shrank" : "") +
-                   peakAfterTurn(peakBefore, nielsenPeak));
+                   (cut ? ", stopped after its slice at " + std::to_string(systems) : ""));
             nielsenBudget = grown(nielsenBudget, settings.nielsenGrowth);
             switch (outcome) {
             case Nielsen::Outcome::Sat: {
@@ -154,12 +179,16 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
             continue;
         }
 
-        // A SAT turn: its iterations, from where the last turn stopped, until its slice is used.
+        // A SAT turn: its iteration, from where the last turn stopped, until it ends or the turn's
+        // slice is used.
         const double start = cpuSeconds();
-        const double stopAt = start + shares.satSlice();
+        const double stopAt = start + shares.sliceOf(Method::Sat);
         const uint64_t peakBefore = Host::peakResidentBytes();
         const size_t iterationsBefore = sat.iterationStatistics().size();
-        const Result result = sat.advance([&] { return cpuSeconds() >= stopAt; });
+        // A turn ends with an iteration, too, as the iterations grow fast.
+        const Result result = sat.advance([&] {
+            return sat.iterationStatistics().size() > iterationsBefore || cpuSeconds() >= stopAt;
+        });
         shares.satTurn(cpuSeconds() - start);
         const auto& iterations = sat.iterationStatistics();
         const std::string peak = peakAfterTurn(peakBefore, satPeak);
@@ -177,8 +206,9 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
                        peak);
         }
         if (!sat.isFinished()) {
-            report("SAT iteration " + std::to_string(sat.currentIteration()) + " with " +
-                   Sat::nameOf(settings.satLibrary) + " stopped after its slice" + peak);
+            if (sat.iterationUnderWay())
+                report("SAT iteration " + std::to_string(sat.currentIteration()) + " with " +
+                       Sat::nameOf(settings.satLibrary) + peak + ", stopped after its slice");
             continue;
         }
         if (iterations.empty())

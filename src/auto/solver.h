@@ -6,19 +6,23 @@
 // of them decides or the resource limits end the run.
 //
 // How they share the time (shares.h): each turn goes to the method that is behind its share of
-// the CPU time used so far (the setting nielsen-share, half by default), raised while the Nielsen
-// search's frontier shrinks from turn to turn. A turn of the Nielsen method continues its search
-// for nielsen-growth times as many systems as its last turn (first nielsen-first-turn); a turn of
-// the SAT method continues its iterations, bound i * i on the i-th, from where the last turn
-// stopped until the SAT method has its share, stopped between two steps of an iteration (a group
-// of clauses, a slice of the search). The Nielsen method decides quadratic systems and reaches
-// long solutions fast; the SAT method finds the solutions of short words that the search needs
-// long to reach. Neither starves the other, and a method that gave up leaves the time to the
-// other.
+// the CPU time used so far (the setting nielsen-share, half by default, raised while the Nielsen
+// search's frontier shrinks from turn to turn) and lasts until that method is ahead by a quarter
+// of the time used. A turn of the Nielsen method continues its search, a few systems at a time,
+// for at most nielsen-growth times as many systems as its last turn (first nielsen-first-turn);
+// a turn of the SAT method continues its current iteration, bound i * i on the i-th, from where
+// the last turn stopped, until it ends or is stopped between two of its steps (a group of
+// clauses, a slice of the search). The Nielsen method decides quadratic systems and reaches long solutions fast; the
+// SAT method finds the solutions of short words that the search needs long to reach. Neither
+// starves the other, and a method that gave up leaves the time to the other.
 //
 // Its verdicts are theirs: a solution of either, checked against the problem as given before it
 // counts; "no solution" only from the simplifiers, the SAT method's set-up or the Nielsen search
 // (never from a bounded SAT iteration). N > 0 bounds the turns; 0 sets no bound.
+//
+// With memberships the Nielsen method reads them and the SAT method works on the problem without
+// them (its "no solution" holds all the more, its solutions are checked against them); the
+// simplifiers, which do not read them, are left out.
 
 #include <cstdint>
 
@@ -39,6 +43,7 @@ class Solver : public Solvers::Solver {
     Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
     void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
     void enableDiagnosticOutput() override { diagnostics = true; } // the turns, after Solve
+    bool takesMemberships() const override { return true; }
 
   private:
     Solvers::Result solve(Options& problem, Solvers::MessageRelay& relay);

@@ -203,5 +203,10 @@ std::optional<std::u32string> wordOfLength(const Dfa& a, const Alphabet& alphabe
     return wordOfLength(asNfa(a), alphabet, length, maxSteps);
 }
 
+std::optional<std::vector<std::size_t>> lettersOfLength(const Dfa& a, std::uint64_t length,
+                                                        std::size_t maxSteps) {
+    return lettersOfLength(asNfa(a), length, maxSteps);
+}
+
 } // namespace Automata
 } // namespace Words

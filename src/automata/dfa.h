@@ -91,6 +91,9 @@ std::optional<std::vector<std::size_t>> shortestWord(const Dfa& a);
 // (BudgetExceeded beyond).
 std::optional<std::u32string> wordOfLength(const Dfa& a, const Alphabet& alphabet,
                                            std::uint64_t length, std::size_t maxSteps);
+// The same word as its letters (minterm indices).
+std::optional<std::vector<std::size_t>> lettersOfLength(const Dfa& a, std::uint64_t length,
+                                                        std::size_t maxSteps);
 // The exact set {|w| : w accepted}; BudgetExceeded when the reachable sets of states need more
 // than maxSteps steps to repeat.
 LengthSet lengths(const Dfa& a, std::size_t maxSteps);

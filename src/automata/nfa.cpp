@@ -237,6 +237,17 @@ LengthSet lengths(const Nfa& a, std::size_t maxSteps) {
 
 std::optional<std::u32string> wordOfLength(const Nfa& a, const Alphabet& alphabet,
                                            std::uint64_t length, std::size_t maxSteps) {
+    std::optional<std::vector<std::size_t>> letters = lettersOfLength(a, length, maxSteps);
+    if (!letters)
+        return std::nullopt;
+    std::u32string word;
+    for (std::size_t m : *letters)
+        word += alphabet.representative(m);
+    return word;
+}
+
+std::optional<std::vector<std::size_t>> lettersOfLength(const Nfa& a, std::uint64_t length,
+                                                        std::size_t maxSteps) {
     // B_k: the states from which some word of length k is accepted.
     auto step = [&](const std::vector<bool>& to) {
         std::vector<bool> from(a.states(), false);
@@ -259,12 +270,13 @@ std::optional<std::u32string> wordOfLength(const Nfa& a, const Alphabet& alphabe
     State s = a.start;
     if (!acceptsIn(length)[s])
         return std::nullopt;
-    std::u32string word;
+    std::vector<std::size_t> word;
+    word.reserve(static_cast<std::size_t>(length));
     for (std::uint64_t remaining = length; remaining > 0; --remaining) {
         const std::vector<bool>& target = acceptsIn(remaining - 1);
         auto edge = std::find_if(a.edges[s].begin(), a.edges[s].end(),
                                  [&](const auto& e) { return target[e.second]; });
-        word += alphabet.representative(edge->first);
+        word.push_back(edge->first);
         s = edge->second;
     }
     return word;

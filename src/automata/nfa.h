@@ -44,6 +44,8 @@ bool isEmpty(const Nfa& a);
 LengthSet lengths(const Nfa& a, std::size_t maxSteps);
 std::optional<std::u32string> wordOfLength(const Nfa& a, const Alphabet& alphabet,
                                            std::uint64_t length, std::size_t maxSteps);
+std::optional<std::vector<std::size_t>> lettersOfLength(const Nfa& a, std::uint64_t length,
+                                                        std::size_t maxSteps); // minterms
 
 } // namespace Automata
 } // namespace Words

@@ -1,6 +1,7 @@
 // kelvane on SMT-LIB scripts: every check-sat becomes one or more problems of the word model (see
 // smtlib/translation.h), each solved by a fresh solver of the chosen method; one with regular
-// memberships goes to regular/equations.h, which uses the automata and the word methods. A solution
+// memberships goes to regular/equations.h, which uses the automata and the word methods (with the
+// memberships themselves when the method takes them, without the simplifiers). A solution
 // is checked against the problem before it becomes a model, and the script checks the model against
 // its assertions before it answers sat.
 
@@ -71,15 +72,21 @@ class ScriptSolver {
             answer.verdict = Verdict::Unsat;
             return answer;
         }
-        if (!query.memberships.empty())
+        if (!query.memberships.empty()) {
+            std::unique_ptr<Solvers::Solver> probe = Solvers::makeSolver(clause, settings);
+            Regular::WordRoad exact;
+            if (probe && probe->takesMemberships())
+                exact = [this](const Query& words) { return solveWords(words, true); };
             return Regular::decideWithEquations(
-                query, [this](const Query& words) { return solveWords(words); });
+                query, [this](const Query& words) { return solveWords(words); }, Regular::Limits(),
+                Regular::EliminationLimits(), exact);
+        }
         return solveWords(query);
     }
 
   private:
-    // A query without memberships, on the word methods.
-    Answer solveWords(const Query& query) {
+    // A query on the word methods, without memberships or, for a method that takes them, with.
+    Answer solveWords(const Query& query, bool withMemberships = false) {
         const uint64_t cases = Smtlib::numberOfCases(query);
         if (cases == 0)
             return unknown("too many integer disequalities");
@@ -87,7 +94,7 @@ class ScriptSolver {
         bool open = false;
         for (uint64_t choice = 0; choice < cases; ++choice) {
             Smtlib::Translation translation;
-            if (!Smtlib::translate(query, choice, translation, reason)) {
+            if (!Smtlib::translate(query, choice, translation, reason, withMemberships)) {
                 open = true;
                 continue;
             }
@@ -118,7 +125,7 @@ class ScriptSolver {
     // The problem's verdict; a solution is one of the problem as translated.
     Result solveProblem(Options& problem, Substitution& solution) {
         const Options reference = problem;
-        if (values.simplify) {
+        if (values.simplify && problem.memberships.empty()) {
             Substitution ground;
             switch (Simplify::simplifyProblem(problem, reference, ground)) {
             case Simplify::SimplifierResult::Satisfied:

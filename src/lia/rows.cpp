@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace Words {
 namespace Lia {
@@ -411,8 +412,10 @@ bool fits(Wide v) {
 
 } // namespace
 
-std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vector<Row>& rows,
-                                   bool nonNegative, size_t leading) {
+namespace {
+
+std::optional<RowAnswer> solveAfresh(Library& library, size_t dims, const std::vector<Row>& rows,
+                                     bool nonNegative, size_t leading) {
     RowAnswer answer;
     std::vector<Wide> values(dims, 0);
     try {
@@ -523,6 +526,45 @@ std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vec
     } catch (const Overflow&) {
         return std::nullopt;
     }
+}
+
+// The question as text, its rows in sorted order: the same for the same rows in any order.
+std::string canonicalForm(size_t dims, const std::vector<Row>& rows, bool nonNegative,
+                          size_t leading) {
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const Row& row : rows) {
+        std::string text = row.equality ? "=" : "<";
+        text += std::to_string(row.constant);
+        for (size_t i = 0; i < row.coefficients.size(); ++i)
+            if (row.coefficients[i] != 0)
+                text += " " + std::to_string(i) + ":" + std::to_string(row.coefficients[i]);
+        texts.push_back(std::move(text));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::string key =
+        std::to_string(dims) + (nonNegative ? "+" : "") + "/" + std::to_string(leading);
+    for (const std::string& text : texts)
+        key += ";" + text;
+    return key;
+}
+
+// Answers kept at most; beyond, the store starts afresh.
+constexpr size_t mostKeptAnswers = size_t{1} << 16;
+
+} // namespace
+
+std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vector<Row>& rows,
+                                   bool nonNegative, size_t leading) {
+    std::string key = canonicalForm(dims, rows, nonNegative, leading);
+    const auto known = library.rowAnswers.find(key);
+    if (known != library.rowAnswers.end())
+        return known->second;
+    std::optional<RowAnswer> answer = solveAfresh(library, dims, rows, nonNegative, leading);
+    if (library.rowAnswers.size() >= mostKeptAnswers)
+        library.rowAnswers.clear();
+    library.rowAnswers.emplace(std::move(key), answer);
+    return answer;
 }
 
 } // namespace Lia

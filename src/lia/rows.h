@@ -16,15 +16,14 @@
 namespace Words {
 namespace Lia {
 
-struct RowAnswer {
-    bool empty = false;                        // no integer point meets every row
-    std::optional<std::vector<int64_t>> point; // else one that does, unless none fits 64 bits
-};
+// RowAnswer is in set.h, where the library keeps the answers already given.
 
 // Whether the rows over dims dimensions (all of them non-negative, with nonNegative) have an
 // integer point, and one if so. With leading > 0 the point is the lexicographically smallest in
 // its first leading coordinates (the others are any). Nothing when the simplification overflows
 // 64 bits: then ask the library directly. QuotaExceeded and Error from the library pass through.
+// The library keeps each answer by the question's canonical form (the rows in sorted order), so
+// that a question asked again is answered at once: an answer holds for the rows in any order.
 std::optional<RowAnswer> solveRows(Library& library, size_t dims, const std::vector<Row>& rows,
                                    bool nonNegative = false, size_t leading = 0);
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "words/exceptions.h"
@@ -69,6 +70,12 @@ struct AffineMap {
     std::vector<AffineExpr> targets;
 };
 
+// Whether a conjunction of rows has an integer point, and one (rows.h).
+struct RowAnswer {
+    bool empty = false;                        // no integer point meets every row
+    std::optional<std::vector<int64_t>> point; // else one that does, unless none fits 64 bits
+};
+
 // One instance of the library: owns its context and counts the time spent in it. Must outlive
 // every set made with it; it and its sets are used on the thread that made it.
 class Library {
@@ -103,6 +110,10 @@ class Library {
     // Throws for a null result or an error the library recorded.
     void check(const void* result);
     void checkBool(int result);
+
+    // For rows.cpp: the answers given, by the canonical form of their question (nothing: the
+    // rows overflowed 64 bits).
+    std::unordered_map<std::string, std::optional<RowAnswer>> rowAnswers;
 
   private:
     isl_ctx* ctx;

@@ -1,11 +1,19 @@
 // The translation of adapter.h. A constraint term on a terminal counts its length as zero, as
 // the whole-problem check does; a constraint the method cannot express (not linear, or a
 // coefficient without a negation in 64 bits) makes the translation incomplete.
+//
+// A membership's automaton reads minterms; over the problem's letters it reads each letter as
+// its minterm. Refuting over these letters alone is exact when every minterm holds a letter of
+// the problem: a solution over any characters keeps the problem's letters and can write each
+// other character as a letter of its minterm, which leaves the equations' letters, every length
+// and every automaton's run as they were. Otherwise the translation is incomplete.
 
 #include "nielsen/adapter.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "automata/dfa.h"
 #include "words/linconstraint.h"
 
 namespace Words {
@@ -69,6 +77,43 @@ Translation translate(const Options& options) {
             }
         }
         t.problem.constraints.push_back(std::move(row));
+    }
+
+    for (const auto& membership : options.memberships) {
+        const Automata::Dfa& dfa = *membership.automaton;
+        const Automata::Alphabet& alphabet = *membership.alphabet;
+        std::vector<bool> covered(alphabet.size(), false);
+        Automata::Dfa over;
+        over.letters = t.letters.size();
+        over.start = dfa.start;
+        over.accepting = dfa.accepting;
+        over.next.assign(dfa.states(), std::vector<Automata::State>(t.letters.size()));
+        for (size_t l = 0; l < t.letters.size(); ++l) {
+            const char32_t c = t.letters[l]->getTerminal()->codePoint;
+            if (c > Automata::largestCodePoint) {
+                // No automaton reads it: a word with it meets nothing, so it leads to a sink.
+                const auto sink = static_cast<Automata::State>(dfa.states());
+                if (over.next.size() == sink) {
+                    over.next.emplace_back(t.letters.size(), sink);
+                    over.accepting.push_back(false);
+                }
+                for (auto& row : over.next)
+                    row[l] = sink;
+                continue;
+            }
+            const size_t m = alphabet.mintermOf(c);
+            covered[m] = true;
+            for (Automata::State s = 0; s < dfa.states(); ++s)
+                over.next[s][l] = dfa.next[s][m];
+        }
+        if (std::find(covered.begin(), covered.end(), false) != covered.end())
+            t.complete = false;
+        Membership m;
+        m.automaton = static_cast<uint32_t>(t.problem.automata.size());
+        for (IEntry* entry : membership.subject)
+            symbolOf(entry, m.subject);
+        t.problem.automata.push_back(std::move(over));
+        t.problem.memberships.push_back(std::move(m));
     }
     return t;
 }

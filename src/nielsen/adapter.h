@@ -3,7 +3,8 @@
 
 // Between the word model (Words::Options) and the Nielsen method's own problem: variables and
 // letters become indices, the empty-word terminal is dropped from the sides, length
-// constraints become integer rows; found words become a substitution again.
+// constraints become integer rows, each membership's automaton is read over the problem's
+// letters; found words become a substitution again.
 
 #include <vector>
 
@@ -17,7 +18,9 @@ struct Translation {
     Problem problem;
     std::vector<IEntry*> variables; // by variable index
     std::vector<IEntry*> letters;   // by letter index
-    bool complete = true; // false: a constraint could not be translated, so no verdict holds
+    // false: a constraint could not be translated, or a minterm of a membership has no letter of
+    // the problem, so only a checked solution is a verdict.
+    bool complete = true;
 };
 
 Translation translate(const Options& options);

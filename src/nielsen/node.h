@@ -60,6 +60,12 @@ struct Search::Node {
     // the ancestor, where f is the cycle's map and f^k(v) = v + k (f(v) - v).
     int64_t acceleratedFrom = noNode;
     Lia::AffineMap cycle;
+
+    // With memberships, words are rebuilt down the path: the rule that made the node from its
+    // parent (none for the root) and what its normalisation did to each variable.
+    Rule rule;
+    std::vector<SlotFate> slots;
+    std::vector<Side> definitions;
 };
 
 // The child's point for a point of the parent within the rule's side condition, when it can be

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t sideEnd = std::numeric_limits<int32_t>::min();
 constexpr int32_t equationEnd = std::numeric_limits<int32_t>::min() + 1;
+constexpr int32_t viewEnd = std::numeric_limits<int32_t>::min() + 2;
 
 // Removes the common prefix and suffix of the two sides.
 void trim(Equation& e) {
@@ -93,7 +94,53 @@ bool eliminateDefinition(std::vector<Equation>& equations, std::vector<Side>& de
     return false;
 }
 
+// The subject with the empty variables dropped and the defined ones written out (a definition
+// names only variables defined after it, so this ends).
+void expandSubject(const Side& in, const std::vector<bool>& zero, const std::vector<bool>& defined,
+                   const std::vector<Side>& definitions, Side& out) {
+    for (Symbol s : in) {
+        if (!isVariable(s)) {
+            out.push_back(s);
+        } else if (defined[variableOf(s)]) {
+            expandSubject(definitions[variableOf(s)], zero, defined, definitions, out);
+        } else if (!zero[variableOf(s)]) {
+            out.push_back(s);
+        }
+    }
+}
+
+// Reads the leading letters of the view; false when it leaves no solution, and then or when it
+// holds always, the subject is left empty.
+bool settle(View& view, const ViewAutomata& automata) {
+    const Automata::Dfa& dfa = automata.automata[view.automaton];
+    const std::vector<bool>& alive = automata.alive[view.automaton];
+    size_t read = 0;
+    while (read < view.subject.size() && !isVariable(view.subject[read])) {
+        view.state = dfa.next[view.state][static_cast<size_t>(view.subject[read])];
+        ++read;
+    }
+    view.subject.erase(view.subject.begin(), view.subject.begin() + static_cast<std::ptrdiff_t>(read));
+    if (!alive[view.state]) {
+        view.subject.clear();
+        return false;
+    }
+    return !view.subject.empty() || dfa.accepting[view.state];
+}
+
+bool viewLess(const View& a, const View& b) {
+    if (a.automaton != b.automaton)
+        return a.automaton < b.automaton;
+    if (a.state != b.state)
+        return a.state < b.state;
+    return patternLess(a.subject, b.subject);
+}
+
 } // namespace
+
+ViewAutomata::ViewAutomata(const std::vector<Automata::Dfa>& automata) : automata(automata) {
+    for (const Automata::Dfa& dfa : automata)
+        alive.push_back(dfa.alive());
+}
 
 bool clashes(Equation e) {
     trim(e);
@@ -108,6 +155,8 @@ size_t System::symbols() const {
     size_t n = 0;
     for (const auto& e : equations)
         n += e.lhs.size() + e.rhs.size();
+    for (const auto& v : views)
+        n += v.subject.size();
     return n;
 }
 
@@ -119,6 +168,13 @@ Key keyOf(const System& system) {
         key.push_back(sideEnd);
         key.insert(key.end(), e.rhs.begin(), e.rhs.end());
         key.push_back(equationEnd);
+    }
+    for (const auto& v : system.views) {
+        key.insert(key.end(), v.subject.begin(), v.subject.end());
+        key.push_back(sideEnd);
+        key.push_back(static_cast<int32_t>(v.automaton));
+        key.push_back(static_cast<int32_t>(v.state));
+        key.push_back(viewEnd);
     }
     return key;
 }
@@ -132,7 +188,8 @@ size_t KeyHash::operator()(const Key& key) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vector<bool> zero) {
+Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vector<bool> zero,
+                     std::vector<View> views, const ViewAutomata* automata) {
     Normalised result;
     zero.resize(slots, false);
     std::vector<Side> definitions(slots);
@@ -177,6 +234,23 @@ Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vecto
         }
     }
 
+    // The views over what is left, their leading letters read.
+    std::vector<View> settled;
+    for (View& view : views) {
+        View v;
+        v.automaton = view.automaton;
+        v.state = view.state;
+        expandSubject(view.subject, zero, defined, definitions, v.subject);
+        if (!settle(v, *automata)) {
+            result.conflict = true;
+            return result;
+        }
+        if (!v.subject.empty())
+            settled.push_back(std::move(v));
+    }
+    std::stable_sort(settled.begin(), settled.end(), viewLess);
+    settled.erase(std::unique(settled.begin(), settled.end()), settled.end());
+
     // A renaming-independent orientation and order, then duplicates go.
     for (auto& e : equations)
         if (patternLess(e.rhs, e.lhs))
@@ -199,8 +273,14 @@ Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vecto
     result.slots.assign(slots, SlotFate{});
     std::vector<bool> named(slots, false);
     uint32_t next = 0;
-    for (auto& e : unique)
-        for (Side* side : {&e.lhs, &e.rhs})
+    std::vector<Side*> sides;
+    for (auto& e : unique) {
+        sides.push_back(&e.lhs);
+        sides.push_back(&e.rhs);
+    }
+    for (auto& v : settled)
+        sides.push_back(&v.subject);
+    for (Side* side : sides)
             for (Symbol& s : *side) {
                 if (!isVariable(s))
                     continue;
@@ -222,6 +302,7 @@ Normalised normalise(std::vector<Equation> equations, uint32_t slots, std::vecto
             result.slots[v] = {Fate::Free, result.freed++};
     }
     result.system.equations = std::move(unique);
+    result.system.views = std::move(settled);
     result.system.variables = next;
     result.definitions = std::move(definitions);
     return result;

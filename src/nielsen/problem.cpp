@@ -42,6 +42,19 @@ bool solves(const Problem& problem, const Assignment& assignment) {
         if (row.equality ? sum != 0 : sum < 0)
             return false;
     }
+    for (const auto& m : problem.memberships) {
+        if (m.automaton >= problem.automata.size())
+            return false;
+        const Automata::Dfa& dfa = problem.automata[m.automaton];
+        Automata::State state = dfa.start;
+        for (Symbol letter : expand(m.subject, assignment)) {
+            if (static_cast<size_t>(letter) >= dfa.letters)
+                return false;
+            state = dfa.next[state][static_cast<size_t>(letter)];
+        }
+        if (!dfa.accepting[state])
+            return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "automata/dfa.h"
 #include "lia/set.h"
 
 namespace Words {
@@ -39,17 +40,27 @@ struct Equation {
 // gives up on such a problem at once (and its translation keeps no constraint rows).
 constexpr uint32_t mostVariables = 2000;
 
+// subject ∈ L(automaton): the word of the subject leads the automaton from its start into an
+// accepting state.
+struct Membership {
+    Side subject;
+    uint32_t automaton = 0; // into Problem::automata
+};
+
 struct Problem {
     uint32_t letters = 0;   // letters 0 .. letters-1 may appear in values
     uint32_t variables = 0; // variables 0 .. variables-1
     std::vector<Equation> equations;
     std::vector<Lia::Row> constraints; // over the variables' lengths
+    // Complete automata whose letters are the problem's letters (minterm m is letter m).
+    std::vector<Automata::Dfa> automata;
+    std::vector<Membership> memberships;
 };
 
 // One word per variable, each a sequence of letters.
 using Assignment = std::vector<std::vector<Symbol>>;
 
-// Whether the assignment solves every equation and constraint of the problem, exactly.
+// Whether the assignment solves every equation, constraint and membership of the problem, exactly.
 bool solves(const Problem& problem, const Assignment& assignment);
 
 } // namespace Nielsen

@@ -40,28 +40,28 @@ std::vector<Rule> rulesAt(const System& system, size_t equation, End end) {
     return rules;
 }
 
-Equation applyTo(const Equation& e, const Rule& rule) {
+Side applyTo(const Side& in, const Rule& rule) {
     const Symbol x = variableSymbol(rule.variable);
-    Equation out;
-    for (int s = 0; s < 2; ++s) {
-        const Side& in = s == 0 ? e.lhs : e.rhs;
-        Side& side = s == 0 ? out.lhs : out.rhs;
-        side.reserve(in.size() + 2);
-        for (Symbol sym : in) {
-            if (sym != x) {
-                side.push_back(sym);
-            } else if (!rule.toEmpty) {
-                if (rule.end == End::Left) {
-                    side.push_back(rule.with);
-                    side.push_back(x);
-                } else {
-                    side.push_back(x);
-                    side.push_back(rule.with);
-                }
+    Side side;
+    side.reserve(in.size() + 2);
+    for (Symbol sym : in) {
+        if (sym != x) {
+            side.push_back(sym);
+        } else if (!rule.toEmpty) {
+            if (rule.end == End::Left) {
+                side.push_back(rule.with);
+                side.push_back(x);
+            } else {
+                side.push_back(x);
+                side.push_back(rule.with);
             }
         }
     }
-    return out;
+    return side;
+}
+
+Equation applyTo(const Equation& e, const Rule& rule) {
+    return {applyTo(e.lhs, rule), applyTo(e.rhs, rule)};
 }
 
 Applied apply(const System& system, const Rule& rule) {
@@ -71,6 +71,8 @@ Applied apply(const System& system, const Rule& rule) {
     result.equations.reserve(system.equations.size());
     for (const auto& e : system.equations)
         result.equations.push_back(applyTo(e, rule));
+    for (const auto& v : system.views)
+        result.views.push_back({applyTo(v.subject, rule), v.automaton, v.state});
     if (rule.toEmpty)
         result.zero[rule.variable] = true;
 

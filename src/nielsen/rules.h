@@ -35,18 +35,21 @@ struct Rule {
 // The branches at one end of an equation of a normalised system (both sides non-empty, no clash).
 std::vector<Rule> rulesAt(const System& system, size_t equation, End end);
 
-// A rule applied to every equation: the equations over the same variable numbers, the variables
-// that became empty, and each old length as an affine function of the new ones.
+// A rule applied to every equation and view: the equations and views over the same variable
+// numbers, the variables that became empty, and each old length as an affine function of the new
+// ones. A view's subject is rewritten like a side: it stands for the same word.
 struct Applied {
     std::vector<Equation> equations;
+    std::vector<View> views;
     std::vector<bool> zero;
     Lia::AffineMap oldFromNew; // system.variables new dims -> system.variables old dims
 };
 
 Applied apply(const System& system, const Rule& rule);
 
-// The rule applied to one equation.
+// The rule applied to one equation, or to one side.
 Equation applyTo(const Equation& equation, const Rule& rule);
+Side applyTo(const Side& side, const Rule& rule);
 
 } // namespace Nielsen
 } // namespace Words

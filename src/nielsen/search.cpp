@@ -11,6 +11,7 @@
 #include "nielsen/commutation.h"
 #include "nielsen/lengths.h"
 #include "nielsen/node.h"
+#include "regular/decide.h"
 
 namespace Words {
 namespace Nielsen {
@@ -176,8 +177,15 @@ bool Search::restoreSolution() {
 void Search::start() {
     started = true;
     // A part's lengths are over its own variables, which must stay as they are.
-    if (settings.rewrite && !givenBase.isValid())
+    // Rewriting knows nothing of memberships.
+    if (settings.rewrite && !givenBase.isValid() && !hasMemberships())
         rewrite();
+    std::vector<View> views;
+    if (hasMemberships()) {
+        viewAutomata = std::make_unique<ViewAutomata>(problem.automata);
+        for (const Membership& m : problem.memberships)
+            views.push_back({m.subject, m.automaton, problem.automata[m.automaton].start});
+    }
     const uint32_t n = problem.variables;
     if (n > mostVariables) {
         final = Outcome::Unknown;
@@ -202,18 +210,24 @@ void Search::start() {
         else
             baseRows.reset();
     }
+    if (hasMemberships())
+        addMembershipLengths();
     baseVariables.assign(n, false);
     if (baseRows)
         for (const Lia::Row& row : *baseRows)
             for (size_t v = 0; v < row.coefficients.size() && v < n; ++v)
                 if (row.coefficients[v] != 0)
                     baseVariables[v] = true;
-    Normalised norm = normalise(problem.equations, n);
+    Normalised norm = normalise(problem.equations, n, {}, std::move(views), viewAutomata.get());
     if (norm.conflict) {
         final = Outcome::Unsat;
         return;
     }
     auto root = std::make_unique<Node>();
+    if (hasMemberships()) {
+        root->slots = norm.slots;
+        root->definitions = norm.definitions;
+    }
     root->toParent = fateMap(norm);
     root->freed = norm.freed;
     root->system = std::move(norm.system);
@@ -233,6 +247,56 @@ void Search::start() {
         root->point = std::move(answer.point);
     }
     push(std::move(root));
+}
+
+// The memberships of a variable alone allow it only the lengths of their product, which the
+// problem implies, so the base keeps every solution with them: one interval as rows (to keep the
+// base as rows), else the least length.
+void Search::addMembershipLengths() {
+    const uint32_t n = problem.variables;
+    std::vector<std::vector<Automata::Constraint>> own(n);
+    for (const Membership& m : problem.memberships)
+        if (m.subject.size() == 1 && isVariable(m.subject[0])) {
+            const Automata::Dfa& dfa = problem.automata[m.automaton];
+            own[variableOf(m.subject[0])].push_back({&dfa, dfa.start, dfa.accepting});
+        }
+    std::vector<Lia::Row> rows;
+    for (uint32_t v = 0; v < n; ++v) {
+        if (own[v].empty())
+            continue;
+        std::vector<Automata::Progression> lengths;
+        try {
+            const Automata::Dfa product = Automata::product(own[v], problem.letters, 100000);
+            lengths = Automata::lengths(product, 200000).progressions();
+        } catch (const Automata::BudgetExceeded&) {
+            continue; // only less to prune with
+        }
+        if (lengths.empty()) {
+            rows.push_back(equalTo(n, v, 0));
+            rows.push_back(atLeast(n, v, 1)); // no length at all
+            continue;
+        }
+        const auto least = static_cast<int64_t>(lengths.front().first);
+        if (least < 0)
+            continue;
+        rows.push_back(atLeast(n, v, least));
+        if (lengths.size() != 1)
+            continue;
+        if (lengths.front().step == 0) {
+            rows.push_back(equalTo(n, v, least));
+        } else if (lengths.front().step == 1 && lengths.front().last != UINT64_MAX &&
+                   lengths.front().last <= static_cast<uint64_t>(INT64_MAX)) {
+            Lia::Row most = atLeast(n, v, -static_cast<int64_t>(lengths.front().last));
+            for (auto& c : most.coefficients)
+                c = -c;
+            rows.push_back(most); // -|v| >= -last
+        }
+    }
+    if (rows.empty())
+        return;
+    base = base.intersectRows(rows);
+    if (baseRows)
+        baseRows->insert(baseRows->end(), rows.begin(), rows.end());
 }
 
 Outcome Search::run(uint64_t budget) {
@@ -286,6 +350,8 @@ void Search::step() {
 
 bool Search::process(size_t id) {
     Node& node = *nodes[id];
+    if (node.system.solved() && !node.system.views.empty())
+        return decideViews(id);
     if (node.system.solved()) {
         if (buildSolution(id))
             return true;
@@ -297,9 +363,10 @@ bool Search::process(size_t id) {
         ++stats.subsumed;
         return false;
     }
-    if (split(id))
+    // Parts and cycles are found by the equations alone, blind to the views.
+    if (!hasMemberships() && split(id))
         return false;
-    if (node.acceleratedFrom == noNode && accelerate(id)) {
+    if (!hasMemberships() && node.acceleratedFrom == noNode && accelerate(id)) {
         ++stats.subsumed;
         return false;
     }
@@ -445,7 +512,8 @@ void Search::addChild(size_t id, Branch& branch) {
     const Node& parent = *nodes[id];
     const Rule& rule = branch.rule;
     const Applied applied = apply(parent.system, rule);
-    Normalised norm = normalise(applied.equations, parent.system.variables, applied.zero);
+    Normalised norm = normalise(applied.equations, parent.system.variables, applied.zero,
+                                applied.views, viewAutomata.get());
     if (norm.conflict) {
         ++stats.clashes;
         return;
@@ -459,6 +527,11 @@ void Search::addChild(size_t id, Branch& branch) {
     child->depth = parent.depth + 1;
     child->parent = static_cast<int64_t>(id);
     child->freed = norm.freed;
+    if (hasMemberships()) {
+        child->rule = rule;
+        child->slots = norm.slots;
+        child->definitions = norm.definitions;
+    }
     try {
         child->toParent = Lia::compose(applied.oldFromNew, fateMap(norm));
     } catch (const Lia::Error&) {

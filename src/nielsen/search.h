@@ -16,6 +16,7 @@
 //     its solutions is a solution, of the same measure, of an expanded node;
 //   - accelerated: its conditions are widened by the repetitions of a cycle (see
 //     acceleration.cpp) to conditions whose solutions are still solutions of the problem;
+//   - solved but for views (memberships): decided by the states its automata pass (views.cpp);
 //   - split: its system falls into parts without common variables and its conditions are the
 //     product of their parts, so it has a solution exactly when every part has one; each part
 //     is searched on its own (components.cpp), and the node has none once one part has none.
@@ -80,11 +81,12 @@ struct SearchSettings {
     uint64_t positionLimit = uint64_t{1} << 24; // the longest total length written out
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
     size_t maxSymbols = 4096;                   // systems that grow beyond are given up
-    bool lengthFirst = true; // try the smallest lengths of the root for words before searching
-    // Beyond this many symbols the root's lengths tried first are those of any point of its
-    // conditions: the least total length is an integer minimisation whose cost grows much faster
-    // with the system than the question whether there is a point.
-    size_t smallestUpTo = 256;
+    bool lengthFirst = true; // try the lengths of a point of the root for words before searching
+    // Up to this many symbols the root's lengths tried first are the smallest in total; beyond,
+    // those of any point of its conditions. The least total is an integer minimisation whose cost
+    // grows much faster with the system (its letters above all) than the question whether there
+    // is a point, and on the sets measured the point does as well. 0: never minimise.
+    size_t smallestUpTo = 0;
     // Children keep their branch's side condition in their conditions: a little more pruning,
     // more conditions to reason about and fewer systems found subsumed; as good on the sets
     // measured, and slower on large systems.
@@ -150,6 +152,7 @@ class Search {
 
     void start();
     void rewrite();          // the problem, before the root is made
+    void addMembershipLengths(); // to the base
     bool restoreSolution();  // the given problem's words from the rewritten one's
     void step();             // one system of the queue or one of a part's
     bool process(size_t id); // true when it found the solution
@@ -163,6 +166,13 @@ class Search {
     bool split(size_t id);      // true when the node is left to its parts
     void stepConjunction();
     bool buildSolution(size_t id, std::vector<int64_t> point = {});
+    // With memberships (views.cpp, model.cpp): a node whose equations are solved, and words of
+    // its variables at a point of its conditions rebuilt into words of the problem.
+    bool hasMemberships() const { return !problem.memberships.empty(); }
+    bool decideViews(size_t id);
+    bool buildFromWords(size_t id, const std::vector<int64_t>& point, Assignment words);
+    std::optional<std::vector<int64_t>> hiddenLengths(const Path& path,
+                                                      const std::vector<int64_t>& point);
     bool tryLengths(const std::vector<int64_t>& lengths);
     void tryLengthFirst(Node& root);
 
@@ -172,6 +182,7 @@ class Search {
     const Lia::Set& contextOf(size_t id); // made on first use
 
     Problem problem;
+    std::unique_ptr<ViewAutomata> viewAutomata; // with memberships
     SearchSettings settings;
     // The problem as given, when the search works on a rewritten one, and the way back.
     std::optional<Problem> given;

@@ -30,6 +30,7 @@ class Solver : public Solvers::Solver {
     Solvers::Result Solve(Options& problem, Solvers::MessageRelay& relay) override;
     void getResults(Solvers::ResultGatherer& gatherer) override;   // substitution, then timings
     void enableDiagnosticOutput() override { diagnostics = true; } // statistics after Solve
+    bool takesMemberships() const override { return true; }
 
     // Reading state
     uint64_t getBound() const { return bound; }

@@ -65,6 +65,10 @@ class Builder {
     Position where; // of the function term being reduced
 
     Reduced& result() { return out; }
+    // The first letters of s, one word of length at most one each, made as constant positions
+    // ask for them (positions.cpp); by the index of the string constant s.
+    std::map<std::uint32_t, std::vector<TermId>> letters;
+    std::map<std::uint32_t, TermId> restAfterLetters;
     std::map<std::pair<TermId, TermId>, Comparison> comparisons; // made, by the pair compared
     // The links made by codeOf: a letter's word and its code, as constant terms.
     const std::vector<std::pair<TermId, TermId>>& codeLinks() const { return links; }

@@ -13,13 +13,72 @@
 // k is the prefix of s of length |p| when there is one, so p = k says p is a prefix; the
 // definition has one solution in k and S, and it holds in either polarity. suffixof mirrors it
 // with s = S k.
+//
+// At constant positions of a string constant s, str.at and str.substr read shared letters
+// instead: r_0 = s and, for each j,  r_j = c_j r_(j+1),  |c_j| <= 1,  |c_j| = 1 or |r_(j+1)| = 0.
+// Exact: by induction r_j is s without its first j letters ("" once j >= |s|). When r_j is not
+// empty, |c_j| = 0 would make |r_(j+1)| = |r_j| > 0 and 0 at once, so c_j is the letter s[j] and
+// r_(j+1) what follows; when r_j is empty, so are c_j and r_(j+1). Hence c_j = str.at(s, j), and
+// for i >= 0, n > 0, str.substr(s, i, n) = c_i ··· c_(i+n-1): the letters from i that exist, up
+// to n of them, as SMT-LIB defines it; with i < 0 or n <= 0 it is "".
 
 #include "reduce/builder.h"
+
+#include <optional>
 
 namespace Words {
 namespace Reduce {
 
+namespace {
+
+// Positions this far into a word are read through shared letters; beyond, by their own factors.
+constexpr std::int64_t lettersRead = 64;
+
+// The constant value of an integer term, when it is a numeral within the letters read.
+std::optional<std::int64_t> smallNumber(const Builder& b, TermId t) {
+    const Smtlib::Term& term = b.terms()[t];
+    if (term.op == Op::Numeral) {
+        const BigInt& v = b.terms().value(t);
+        if (v <= lettersRead)
+            return v < 0 ? -1 : static_cast<std::int64_t>(v);
+    } else if (term.op == Op::Negate && term.count == 1 &&
+               b.terms()[b.terms().args(t)[0]].op == Op::Numeral) {
+        return b.terms().value(b.terms().args(t)[0]) == 0 ? 0 : -1;
+    }
+    return std::nullopt;
+}
+
+// c_0 ··· c_(count-1) of s, made as far as needed.
+const std::vector<TermId>& lettersOf(Builder& b, TermId s, std::size_t count) {
+    const std::uint32_t index = b.terms()[s].payload;
+    std::vector<TermId>& letters = b.letters[index];
+    auto rest = b.restAfterLetters.emplace(index, s).first;
+    TermId one = b.number(1), zero = b.number(0);
+    while (letters.size() < count) {
+        TermId c = b.freshString(), next = b.freshString();
+        b.define(b.all({b.equal(rest->second, b.concat({c, next})), b.lessEqual(b.length(c), one),
+                        b.any({b.equal(b.length(c), one), b.equal(b.length(next), zero)})}));
+        letters.push_back(c);
+        rest->second = next;
+    }
+    return letters;
+}
+
+} // namespace
+
 TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args) {
+    if ((op == Op::At || op == Op::Substr) && b.terms()[args[0]].op == Op::StringConstant) {
+        std::optional<std::int64_t> i = smallNumber(b, args[1]);
+        std::optional<std::int64_t> n = op == Op::At ? 1 : smallNumber(b, args[2]);
+        if (i && n && (*i < 0 || *n <= 0))
+            return b.word(U"");
+        if (i && n && *i + *n <= lettersRead) {
+            const std::vector<TermId>& letters =
+                lettersOf(b, args[0], static_cast<std::size_t>(*i + *n));
+            std::vector<TermId> parts(letters.begin() + *i, letters.begin() + *i + *n);
+            return parts.size() == 1 ? parts[0] : b.concat(parts);
+        }
+    }
     if (op == Op::At || op == Op::Substr) {
         TermId s = args[0], i = args[1];
         TermId n = op == Op::At ? b.number(1) : args[2];

@@ -69,8 +69,6 @@ class Decider {
     std::string keyOf(std::size_t x) const;
     const Dfa* productOf(std::size_t x);
     std::vector<Constraint> factorsOf(std::size_t x) const;
-    Lia::Set lengthSet(Lia::Library& library, const Automata::LengthSet& set, std::size_t dim,
-                       std::size_t dims) const;
     Lia::Set linear(Lia::Library& library, std::size_t dims) const;
     bool buildModel(const std::vector<std::int64_t>& point);
 
@@ -249,42 +247,6 @@ bool Decider::search(std::size_t split, std::size_t position, State state) {
     return false;
 }
 
-Lia::Set Decider::lengthSet(Lia::Library& library, const Automata::LengthSet& set, std::size_t dim,
-                            std::size_t dims) const {
-    Lia::Set out = Lia::Set::empty(library, dims);
-    for (const Automata::Progression& p : set.progressions()) {
-        std::vector<Lia::Row> rows;
-        Lia::Row low;
-        low.coefficients.assign(dims + 1, 0);
-        low.coefficients[dim] = 1;
-        if (p.step <= 1) {
-            low.constant = -static_cast<std::int64_t>(p.first);
-            low.equality = p.step == 0;
-            rows.push_back(low);
-            if (p.step == 1 && p.last != UINT64_MAX) {
-                Lia::Row high;
-                high.coefficients.assign(dims + 1, 0);
-                high.coefficients[dim] = -1;
-                high.constant = static_cast<std::int64_t>(p.last);
-                rows.push_back(high);
-            }
-            for (Lia::Row& r : rows)
-                r.coefficients.pop_back();
-            out = out.unite(Lia::Set::fromRows(library, dims, rows));
-            continue;
-        }
-        // |x| = first + step·k, k >= 0, k hidden.
-        low.coefficients[dims] = -static_cast<std::int64_t>(p.step);
-        low.constant = -static_cast<std::int64_t>(p.first);
-        low.equality = true;
-        Lia::Row k;
-        k.coefficients.assign(dims + 1, 0);
-        k.coefficients[dims] = 1;
-        out = out.unite(Lia::Set::fromRows(library, dims, {low, k}, 1));
-    }
-    return out;
-}
-
 // The linear constraints and the non-negative string lengths.
 Lia::Set Decider::linear(Lia::Library& library, std::size_t dims) const {
     std::vector<Lia::Row> rows;
@@ -333,7 +295,7 @@ bool Decider::leaf() {
     for (std::size_t x = 0; x < n && !space.isEmpty(); ++x) {
         if (ownNfa[x]) {
             space = space.intersect(
-                lengthSet(library, Automata::lengths(*ownNfa[x], limits.lengthSteps), x, dims));
+                lengthSetOf(library, Automata::lengths(*ownNfa[x], limits.lengthSteps), x, dims));
             continue;
         }
         if (!own[x] && pieces[x].empty())
@@ -342,7 +304,7 @@ bool Decider::leaf() {
         if (!d)
             return false;
         space =
-            space.intersect(lengthSet(library, Automata::lengths(*d, limits.lengthSteps), x, dims));
+            space.intersect(lengthSetOf(library, Automata::lengths(*d, limits.lengthSteps), x, dims));
     }
     if (space.isEmpty())
         return false;
@@ -392,6 +354,42 @@ bool Decider::buildModel(const std::vector<std::int64_t>& point) {
 }
 
 } // namespace
+
+Lia::Set lengthSetOf(Lia::Library& library, const Automata::LengthSet& set, std::size_t dim,
+                     std::size_t dims) {
+    Lia::Set out = Lia::Set::empty(library, dims);
+    for (const Automata::Progression& p : set.progressions()) {
+        std::vector<Lia::Row> rows;
+        Lia::Row low;
+        low.coefficients.assign(dims + 1, 0);
+        low.coefficients[dim] = 1;
+        if (p.step <= 1) {
+            low.constant = -static_cast<std::int64_t>(p.first);
+            low.equality = p.step == 0;
+            rows.push_back(low);
+            if (p.step == 1 && p.last != UINT64_MAX) {
+                Lia::Row high;
+                high.coefficients.assign(dims + 1, 0);
+                high.coefficients[dim] = -1;
+                high.constant = static_cast<std::int64_t>(p.last);
+                rows.push_back(high);
+            }
+            for (Lia::Row& r : rows)
+                r.coefficients.pop_back();
+            out = out.unite(Lia::Set::fromRows(library, dims, rows));
+            continue;
+        }
+        // |x| = first + step·k, k >= 0, k hidden.
+        low.coefficients[dims] = -static_cast<std::int64_t>(p.step);
+        low.constant = -static_cast<std::int64_t>(p.first);
+        low.equality = true;
+        Lia::Row k;
+        k.coefficients.assign(dims + 1, 0);
+        k.coefficients[dims] = 1;
+        out = out.unite(Lia::Set::fromRows(library, dims, {low, k}, 1));
+    }
+    return out;
+}
 
 Answer decide(const Query& query, const Limits& limits) {
     if (query.containsFalse) {

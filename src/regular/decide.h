@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "automata/lengths.h"
+#include "lia/set.h"
 #include "smtlib/query.h"
 
 namespace Words {
@@ -26,6 +28,11 @@ struct Limits {
 // Sat with a model, Unsat, or Unknown with the reason (a budget passed, a number too large).
 // The query must have no equations.
 Smtlib::Answer decide(const Smtlib::Query& query, const Limits& limits = Limits());
+
+// The points of dims dimensions whose coordinate dim lies in the length set, exactly (a
+// progression's multiplier is a hidden dimension).
+Lia::Set lengthSetOf(Lia::Library& library, const Automata::LengthSet& set, std::size_t dim,
+                     std::size_t dims);
 
 } // namespace Regular
 } // namespace Words

@@ -813,18 +813,24 @@ void Relaxation::repair(std::vector<std::u32string>& strings) const {
 }
 
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
-                 const EliminationLimits& caps) {
+                 const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
         return decide(part, limits);
     if (part.memberships.empty())
         return words(part);
+    if (exact) {
+        Answer a = exact(part);
+        if (a.verdict == Verdict::Unsat ||
+            (a.verdict == Verdict::Sat && Smtlib::satisfies(part, a.strings, a.integers)))
+            return a;
+    }
     return Relaxation(part, words, limits, caps).run();
 }
 
 } // namespace
 
 Answer decideWithEquations(const Query& query, const WordRoad& words, const Limits& limits,
-                           const EliminationLimits& caps) {
+                           const EliminationLimits& caps, const WordRoad& exact) {
     if (query.containsFalse)
         return withVerdict(Verdict::Unsat);
     Reducer reducer(query, caps);
@@ -846,7 +852,7 @@ Answer decideWithEquations(const Query& query, const WordRoad& words, const Limi
     bool open = false;
     std::string reason;
     for (const Part& part : partsOf(reduced)) {
-        Answer a = solvePart(compact(part), words, limits, caps);
+        Answer a = solvePart(compact(part), words, limits, caps, exact);
         if (a.verdict == Verdict::Unsat)
             return a;
         if (a.verdict == Verdict::Unknown || a.strings.size() != part.strings.size() ||

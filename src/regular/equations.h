@@ -31,10 +31,13 @@ struct EliminationLimits {
     std::size_t singleWordStates = 512; // automaton states to recognise a one-word language
 };
 
-// Sat with a model checked against the query, Unsat, or Unknown with the reason.
+// Sat with a model checked against the query, Unsat, or Unknown with the reason. exact, when
+// given, solves a part with equations and memberships with its memberships (a word method that
+// takes them); it is tried first, and the relaxation only when it leaves the part open.
 Smtlib::Answer decideWithEquations(const Smtlib::Query& query, const WordRoad& words,
                                    const Limits& limits = Limits(),
-                                   const EliminationLimits& caps = EliminationLimits());
+                                   const EliminationLimits& caps = EliminationLimits(),
+                                   const WordRoad& exact = WordRoad());
 
 } // namespace Regular
 } // namespace Words

@@ -35,6 +35,10 @@ Result prepareEncoding(Options& options, const Solvers::Settings& settings, Enco
                        bool diagnostics) {
     ready = false;
     relay.pushMessage("SatSolver Ready");
+    if (!options.memberships.empty()) {
+        relay.pushMessage("The SAT method does not encode memberships");
+        return Result::Undecided;
+    }
     if (!options.context.conformsToConventions()) {
         relay.pushMessage("Context does not conform to Upper/Lower-case convention");
         return Result::Undecided;

@@ -70,7 +70,8 @@ template <bool B> class Stepped {
 
     // Reading state
     bool isFinished() const { return finished; }
-    unsigned long currentIteration() const { return iteration; } // under way or the last run
+    unsigned long currentIteration() const { return iteration; }           // under way or the next
+    bool iterationUnderWay() const { return encoding.iterationStarted(); } // stopped in it
     const Substitution& solution() const { return substitution; }
     const std::vector<IterationStatistics>& iterationStatistics() const {
         return encoding.iterationStatistics;

@@ -706,7 +706,7 @@ void Interpreter::assertTerm(const SExpr& c) {
         return;
     }
     std::vector<BoundName> bound;
-    while (isList(c, node) && isWord(c, firstChild(node), "exists") && childCount(c, node) == 3 &&
+    while (isList(c, node) && childCount(c, node) == 3 && isWord(c, firstChild(node), "exists") &&
            isList(c, child(c, node, 1))) {
         std::size_t variables = child(c, node, 1);
         for (std::size_t v = firstChild(variables); v < c[variables].end; v = nextSibling(c, v)) {

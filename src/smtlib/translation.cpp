@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "automata/dfa.h"
 #include "smtlib/literals.h"
 #include "words/linconstraint.h"
 
@@ -18,6 +19,9 @@ using WordConstraint = Constraints::LinearConstraint;
 
 // The most disequalities whose cases are tried one by one.
 constexpr size_t mostDisequalities = 12;
+
+// States of one membership's automaton.
+constexpr size_t mostAutomatonStates = 20000;
 
 __extension__ typedef __int128 Wide;
 
@@ -84,11 +88,40 @@ uint64_t numberOfCases(const Query& query) {
     return n > mostDisequalities ? 0 : uint64_t(1) << n;
 }
 
-bool translate(const Query& query, uint64_t choice, Translation& t, std::string& reason) {
+bool translate(const Query& query, uint64_t choice, Translation& t, std::string& reason,
+               bool withMemberships) {
     Context& ctx = t.problem.context;
     std::map<char32_t, IEntry*> letters;
     for (char32_t c : query.alphabet)
         letters[c] = ctx.addTerminal(encodeLiteral(std::u32string(1, c)), c);
+    const bool regular = withMemberships && !query.memberships.empty();
+    Automata::RegexPool pool;
+    std::vector<Automata::RegexId> regexes;
+    std::shared_ptr<Automata::Alphabet> alphabet;
+    if (regular) {
+        for (const Membership& m : query.memberships)
+            regexes.push_back(pool.fromSyntax(m.regex));
+        std::vector<Automata::CharClass> family = pool.classes();
+        auto literal = [&](const std::vector<Item>& items) {
+            for (const Item& item : items)
+                if (item.isLetter())
+                    family.push_back(Automata::CharClass::single(item.codePoint()));
+        };
+        for (char32_t c : query.alphabet)
+            family.push_back(Automata::CharClass::single(c));
+        for (const Equation& e : query.equations) {
+            literal(e.lhs);
+            literal(e.rhs);
+        }
+        for (const Membership& m : query.memberships)
+            literal(m.subject);
+        alphabet = std::make_shared<Automata::Alphabet>(family);
+        for (size_t m = 0; m < alphabet->size(); ++m) {
+            const char32_t c = alphabet->representative(m);
+            if (!letters.count(c))
+                letters[c] = ctx.addTerminal(encodeLiteral(std::u32string(1, c)), c);
+        }
+    }
     // Only the constants that an equation or a constraint names become variables: any value
     // suits the others, and the model gives them "" and 0.
     std::vector<bool> stringUsed(query.stringConstants.size()),
@@ -102,6 +135,11 @@ bool translate(const Query& query, uint64_t choice, Translation& t, std::string&
         for (const LinearTerm& lt : c.terms)
             (lt.unknown == LinearTerm::Unknown::StringLength ? stringUsed : integerUsed)[lt.index] =
                 true;
+    if (regular)
+        for (const Membership& m : query.memberships)
+            for (const Item& item : m.subject)
+                if (!item.isLetter())
+                    stringUsed[item.constantIndex()] = true;
     for (size_t i = 0; i < query.stringConstants.size(); ++i)
         t.strings.push_back(stringUsed[i] ? ctx.addVariable("|" + query.stringConstants[i] + "|")
                                           : nullptr);
@@ -142,6 +180,22 @@ bool translate(const Query& query, uint64_t choice, Translation& t, std::string&
             for (IEntry* symbol : *side)
                 anyLetter = anyLetter || symbol->isTerminal();
         t.problem.equations.push_back(std::move(equation));
+    }
+
+    for (size_t i = 0; regular && i < query.memberships.size(); ++i) {
+        Words::Membership membership;
+        membership.subject = word(query.memberships[i].subject);
+        for (IEntry* symbol : membership.subject)
+            anyLetter = anyLetter || symbol->isTerminal();
+        try {
+            membership.automaton = std::make_shared<Automata::Dfa>(Automata::minimize(
+                Automata::buildDfa(pool, *alphabet, regexes[i], mostAutomatonStates)));
+        } catch (const Automata::BudgetExceeded& e) {
+            reason = e.what();
+            return false;
+        }
+        membership.alphabet = alphabet;
+        t.problem.memberships.push_back(std::move(membership));
     }
 
     Rows rows(t);

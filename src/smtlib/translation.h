@@ -13,6 +13,13 @@
 // Context names: a variable is named by the constant's name between bars (|x|), the two parts
 // of an integer by that name and + or -, a letter by its SMT-LIB literal ("a", "\u{e9}"). No
 // name has one character, so no name meets the case convention of problem files.
+//
+// Memberships are translated only when asked for, for the methods that take them: each becomes
+// a complete automaton over the minterms of all the query's classes and letters, and the problem
+// gains a letter for every minterm that has none (its representative). Every literal letter is a
+// minterm of its own, so the equations' letters stay exact; a model over any characters can
+// write each other character as its minterm's letter without changing any equation, length or
+// automaton's run, so no solution is lost by the letters chosen.
 
 #include <cstdint>
 #include <string>
@@ -36,9 +43,11 @@ struct Translation {
 // Zero when that number is too large to try them all.
 uint64_t numberOfCases(const Query& query);
 
-// The problem of case `choice` (bit k: the k-th disequality takes its greater side). False, with
-// why in reason, when a number of the query does not fit the word model's 64 bits.
-bool translate(const Query& query, uint64_t choice, Translation& translation, std::string& reason);
+// The problem of case `choice` (bit k: the k-th disequality takes its greater side), with the
+// memberships when withMemberships, else without them. False, with why in reason, when a number
+// of the query does not fit the word model's 64 bits or an automaton passes its state budget.
+bool translate(const Query& query, uint64_t choice, Translation& translation, std::string& reason,
+               bool withMemberships = false);
 
 // The model of the query that the solution of the translated problem gives. False, with why in
 // reason, when a value does not fit (an integer beyond 64 bits).

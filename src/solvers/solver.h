@@ -20,6 +20,8 @@ class Solver {
     virtual Result Solve(Options& options, MessageRelay& relay) = 0;
     virtual void getResults(ResultGatherer& gatherer) = 0; // after HasSolution
     virtual void enableDiagnosticOutput() = 0;             // before Solve
+    // Whether Solve reads Options::memberships; the others must be given problems without.
+    virtual bool takesMemberships() const { return false; }
 };
 
 } // namespace Solvers

@@ -1,6 +1,7 @@
 // The whole-problem check of a substitution, exact in its arithmetic.
 #include "words/solution.h"
 
+#include "automata/dfa.h"
 #include "words/linconstraint.h"
 
 namespace Words {
@@ -54,6 +55,18 @@ bool satisfies(const Options& problem, const Substitution& substitution) {
     for (const auto& constraint : problem.constraints)
         if (!holds(constraint.get(), substitution))
             return false;
+    for (const auto& membership : problem.memberships) {
+        const Automata::Dfa& dfa = *membership.automaton;
+        Automata::State state = dfa.start;
+        for (IEntry* letter : applySubstitution(membership.subject, substitution, epsilon)) {
+            const Terminal* terminal = letter->getTerminal();
+            if (!terminal || terminal->codePoint > Automata::largestCodePoint)
+                return false;
+            state = dfa.next[state][membership.alphabet->mintermOf(terminal->codePoint)];
+        }
+        if (!dfa.accepting[state])
+            return false;
+    }
     return true;
 }
 

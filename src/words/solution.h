@@ -12,8 +12,8 @@ namespace Words {
 // word) and every empty-word terminal dropped.
 Word applySubstitution(const Word& word, const Substitution& substitution, const IEntry* epsilon);
 
-// Both sides of every equation become the same word, and every length constraint holds, computed
-// exactly. A constraint that is not linear cannot be evaluated and counts as failed.
+// Both sides of every equation become the same word, every length constraint holds and every
+// membership's automaton accepts its subject's word, computed exactly. A constraint that is not linear cannot be evaluated and counts as failed.
 bool satisfies(const Options& problem, const Substitution& substitution);
 
 } // namespace Words

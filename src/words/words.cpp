@@ -72,13 +72,14 @@ bool Context::conformsToConventions() const {
 }
 
 Options::Options(const Options& other)
-    : context(other.context), equations(other.equations), constraints(other.constraints) {
+    : context(other.context), equations(other.equations), constraints(other.constraints),
+      memberships(other.memberships) {
     adoptEquations(&other.context);
 }
 
 Options::Options(Options&& other) noexcept
     : context(std::move(other.context)), equations(std::move(other.equations)),
-      constraints(std::move(other.constraints)) {
+      constraints(std::move(other.constraints)), memberships(std::move(other.memberships)) {
     adoptEquations(&other.context);
 }
 
@@ -87,6 +88,7 @@ Options& Options::operator=(const Options& other) {
         context = other.context;
         equations = other.equations;
         constraints = other.constraints;
+        memberships = other.memberships;
         adoptEquations(&other.context);
     }
     return *this;
@@ -97,6 +99,7 @@ Options& Options::operator=(Options&& other) noexcept {
         context = std::move(other.context);
         equations = std::move(other.equations);
         constraints = std::move(other.constraints);
+        memberships = std::move(other.memberships);
         adoptEquations(&other.context);
     }
     return *this;

@@ -168,6 +168,19 @@ namespace Constraints {
 class Constraint;
 }
 
+namespace Automata {
+struct Dfa;
+class Alphabet;
+} // namespace Automata
+
+// subject ∈ L(automaton): the complete automaton reads each letter of the subject's word as the
+// minterm of the alphabet that holds the letter's code point, and accepts.
+struct Membership {
+    Word subject;
+    std::shared_ptr<const Automata::Dfa> automaton;
+    std::shared_ptr<const Automata::Alphabet> alphabet;
+};
+
 // The parsed problem. A copy's equations name the copy's own context, so that no equation
 // outlives the problem its context pointer leads to.
 struct Options {
@@ -181,6 +194,9 @@ struct Options {
     Context context;
     std::vector<Equation> equations;
     std::vector<std::shared_ptr<Constraints::Constraint>> constraints;
+    // Only for the methods that take them (Solvers::Solver::takesMemberships); the problem's
+    // letters then hold a character of every minterm of every membership's alphabet.
+    std::vector<Membership> memberships;
 
   private:
     void adoptEquations(const Context* previous); // equations naming previous now name context

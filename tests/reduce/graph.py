@@ -34,6 +34,15 @@ CASES = [
     (("le", ("var", "x"), ("var", "y")), {"x": "ab", "y": "ab"}),
     (("le", ("var", "x"), ("var", "y")), {"x": "b", "y": "ab"}),
     (("le", ("var", "x"), ("var", "y")), {"x": "", "y": ""}),
+    # constant positions, read through the shared letters of x
+    (("at", ("var", "x"), ("num", 0)), {"x": ""}),
+    (("at", ("var", "x"), ("num", 2)), {"x": "abc"}),
+    (("at", ("var", "x"), ("num", 3)), {"x": "abc"}),
+    (("at", ("var", "x"), ("num", -1)), {"x": "abc"}),
+    (("substr", ("var", "x"), ("num", 1), ("num", 5)), {"x": "abc"}),
+    (("substr", ("var", "x"), ("num", 1), ("num", 0)), {"x": "abc"}),
+    (("substr", ("var", "x"), ("num", 0), ("num", 2)), {"x": "a"}),
+    (("substr", ("var", "x"), ("num", 2), ("num", 63)), {"x": "abcd"}),
 ]
 
 

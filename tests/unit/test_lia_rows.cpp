@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -132,4 +133,32 @@ TEST(LiaRows, AgreeWithTheLibraryOnRandomConjunctions) {
     // Both answers came up often enough to mean something.
     EXPECT_GT(empties, 300);
     EXPECT_GT(points, 300);
+}
+
+// A question asked again, its rows in another order, is answered from the answers kept, without
+// the library, and the answer still holds: the same emptiness, a point that meets every row.
+TEST(LiaRows, AQuestionAskedAgainInAnotherOrderIsAnsweredFromTheKeptAnswers) {
+    std::mt19937 random(20261221);
+    Library library;
+    int again = 0;
+    for (int round = 0; round < 500; ++round) {
+        const Draw d = draw(random);
+        const auto first = solveRows(library, d.dims, d.rows, d.nonNegative, d.leading);
+        Draw reordered = d;
+        std::shuffle(reordered.rows.begin(), reordered.rows.end(), random);
+        const uint64_t callsBefore = library.calls();
+        const auto second = solveRows(library, d.dims, reordered.rows, d.nonNegative, d.leading);
+        SCOPED_TRACE(describe(reordered));
+        EXPECT_EQ(library.calls(), callsBefore);
+        ASSERT_EQ(first.has_value(), second.has_value());
+        if (!second)
+            continue;
+        ++again;
+        EXPECT_EQ(second->empty, first->empty);
+        ASSERT_EQ(second->point.has_value(), first->point.has_value());
+        if (second->point) {
+            EXPECT_TRUE(meets(reordered, *second->point));
+        }
+    }
+    EXPECT_GT(again, 400);
 }

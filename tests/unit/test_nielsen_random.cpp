@@ -228,9 +228,9 @@ void checkAgainstBruteForce(
         settings.order = order;
         if (order != Words::Nielsen::SplitOrder::FewestBranches)
             settings.seed = static_cast<uint64_t>(r.below(1000000));
-        // Every other root tries the lengths of any point of its conditions, not the smallest.
+        // Every other root tries the smallest lengths of its conditions, the others any point's.
         if (tries % 2 == 0)
-            settings.smallestUpTo = 0;
+            settings.smallestUpTo = 256;
         const Outcome o = solve(p, 400, settings);
         SCOPED_TRACE(describe(p));
         EXPECT_EQ(o.fault, "");

@@ -115,8 +115,8 @@ TEST(NielsenSearch, BoundEndsUndecidedWithDiagnostics) {
 
 } // namespace
 
-// A root beyond smallestUpTo symbols tries the lengths of a point of its conditions, found without
-// a minimisation: it decides both ways before any system is explored.
+// A root of hundreds of symbols tries the lengths of a point of its conditions, found without a
+// minimisation: it decides both ways before any system is explored.
 TEST(NielsenSearch, ALargeRootIsDecidedByAPointOfItsConditions) {
     const std::string as(150, 'a');
     const std::string bs(150, 'b');

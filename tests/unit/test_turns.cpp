@@ -80,8 +80,8 @@ TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
     EXPECT_GT(resumptions, 300); // the runs were stopped, many times over
 }
 
-// Turns of fixed cost: the Nielsen method's frontier shrinks from turn to turn or stays, and the
-// SAT method takes the slice it is given.
+// Turns that take the slice they are given, up to a cost of their own: the Nielsen method's
+// frontier shrinks from turn to turn or grows.
 double nielsenFraction(bool shrinking, uint64_t percent) {
     Auto::Shares shares(percent);
     uint64_t frontier = 1000000;
@@ -89,10 +89,10 @@ double nielsenFraction(bool shrinking, uint64_t percent) {
         switch (shares.next()) {
         case Auto::Method::Nielsen:
             frontier = shrinking ? frontier - 1 : frontier + 1;
-            shares.nielsenTurn(0.01, frontier);
+            shares.nielsenTurn(std::min(shares.sliceOf(Auto::Method::Nielsen), 0.03), frontier);
             break;
         case Auto::Method::Sat:
-            shares.satTurn(std::min(shares.satSlice(), 0.5));
+            shares.satTurn(std::min(shares.sliceOf(Auto::Method::Sat), 0.5));
             break;
         case Auto::Method::None:
             ADD_FAILURE();
@@ -126,7 +126,9 @@ TEST(AutoShares, AMethodThatEndedLeavesEveryTurnToTheOther) {
     Auto::Shares shares(50);
     shares.nielsenTurn(1, 10);
     EXPECT_EQ(shares.next(), Auto::Method::Sat);
-    EXPECT_DOUBLE_EQ(shares.satSlice(), 1);
+    // Up to its share, and a quarter of the time used beyond.
+    EXPECT_DOUBLE_EQ(shares.sliceOf(Auto::Method::Sat), 1.25);
+    EXPECT_DOUBLE_EQ(shares.sliceOf(Auto::Method::Nielsen), 0.25);
     shares.end(Auto::Method::Sat);
     EXPECT_EQ(shares.next(), Auto::Method::Nielsen);
     shares.end(Auto::Method::Nielsen);
@@ -135,7 +137,7 @@ TEST(AutoShares, AMethodThatEndedLeavesEveryTurnToTheOther) {
     Auto::Shares alone(50);
     alone.end(Auto::Method::Nielsen);
     EXPECT_EQ(alone.next(), Auto::Method::Sat);
-    EXPECT_EQ(alone.satSlice(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(alone.sliceOf(Auto::Method::Sat), std::numeric_limits<double>::infinity());
 }
 
 } // namespace
