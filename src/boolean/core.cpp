@@ -245,11 +245,15 @@ Answer Loop::run() {
         bool refuted = false, undecided = false;
         std::string why;
         const std::vector<Part> found = parts(literals);
-        // The lengths of every part first: a refutation there is cheap, and so is its core.
+        // Refutations by lengths alone are cheap, so they come first; a core may still need
+        // the words, so shrinking asks both.
+        auto refutes = [&](const Query& q) {
+            return lengthsRefute(q) || solve(q).verdict == Verdict::Unsat;
+        };
         for (const Part& part : found) {
             if (lengthsRefute(part.query)) {
                 Sat::LitVec clause;
-                for (Lit p : shrink(part, lengthsRefute))
+                for (Lit p : shrink(part, refutes))
                     clause.push_back(~p);
                 sat.addClause(clause);
                 refuted = true;
@@ -258,12 +262,11 @@ Answer Loop::run() {
         }
         if (refuted)
             continue;
-        auto byWords = [&](const Query& q) { return solve(q).verdict == Verdict::Unsat; };
         for (const Part& part : found) {
             Answer a = solve(part.query);
             if (a.verdict == Verdict::Unsat) {
                 Sat::LitVec clause;
-                for (Lit p : shrink(part, byWords))
+                for (Lit p : shrink(part, refutes))
                     clause.push_back(~p);
                 sat.addClause(clause);
                 refuted = true;

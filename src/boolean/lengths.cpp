@@ -7,6 +7,8 @@
 
 #include "boolean/lengths.h"
 
+#include <unordered_map>
+
 #include "lia/rows.h"
 #include "lia/set.h"
 
@@ -18,8 +20,21 @@ using Smtlib::LinearTerm;
 using Smtlib::Query;
 
 bool lengthsRefute(const Query& query) {
+    // Dimensions for the constants the query names only: a part names few of the script's many.
     const std::size_t strings = query.stringConstants.size();
-    const std::size_t dims = strings + query.integerConstants.size();
+    std::unordered_map<std::size_t, std::size_t> dimensionOf; // strings, then integers shifted
+    auto dimension = [&](std::size_t unknown) {
+        return dimensionOf.emplace(unknown, dimensionOf.size()).first->second;
+    };
+    for (const Smtlib::LinearConstraint& c : query.constraints)
+        for (const LinearTerm& t : c.terms)
+            dimension(t.unknown == LinearTerm::Unknown::StringLength ? t.index : strings + t.index);
+    for (const Smtlib::Equation& e : query.equations)
+        for (const auto* side : {&e.lhs, &e.rhs})
+            for (const Item& i : *side)
+                if (!i.isLetter())
+                    dimension(i.constantIndex());
+    const std::size_t dims = dimensionOf.size();
     std::vector<Lia::Row> rows;
     for (const Smtlib::LinearConstraint& c : query.constraints) {
         if (c.relation == Smtlib::Relation::NotEqual)
@@ -27,8 +42,8 @@ bool lengthsRefute(const Query& query) {
         Lia::Row r; // bound - sum >= 0, or == 0
         r.coefficients.assign(dims, 0);
         for (const LinearTerm& t : c.terms)
-            r.coefficients[t.unknown == LinearTerm::Unknown::StringLength ? t.index
-                                                                          : strings + t.index] -=
+            r.coefficients[dimension(
+                t.unknown == LinearTerm::Unknown::StringLength ? t.index : strings + t.index)] -=
                 t.coefficient;
         r.constant = c.bound;
         r.equality = c.relation == Smtlib::Relation::Equal;
@@ -39,15 +54,17 @@ bool lengthsRefute(const Query& query) {
         r.coefficients.assign(dims, 0);
         r.equality = true;
         for (const Item& i : e.lhs)
-            i.isLetter() ? ++r.constant : ++r.coefficients[i.constantIndex()];
+            i.isLetter() ? ++r.constant : ++r.coefficients[dimension(i.constantIndex())];
         for (const Item& i : e.rhs)
-            i.isLetter() ? --r.constant : --r.coefficients[i.constantIndex()];
+            i.isLetter() ? --r.constant : --r.coefficients[dimension(i.constantIndex())];
         rows.push_back(std::move(r));
     }
-    for (std::size_t x = 0; x < strings; ++x) {
+    for (const auto& [unknown, d] : dimensionOf) {
+        if (unknown >= strings)
+            continue;
         Lia::Row r;
         r.coefficients.assign(dims, 0);
-        r.coefficients[x] = 1;
+        r.coefficients[d] = 1;
         rows.push_back(std::move(r));
     }
     try {

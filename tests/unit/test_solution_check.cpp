@@ -47,6 +47,27 @@ TEST(GroundSubstitution, RefusesValuesThatGrowBeyondTheCap) {
     EXPECT_EQ(ground[p.symbol(names[names.size() - 2])].characters(), maxGroundLength);
 }
 
+// The walk keeps its own stack: a chain far deeper than the call stack allows grounds, and a
+// chain that closes on itself is refused.
+TEST(GroundSubstitution, LongChainsOfDefinitions) {
+    TextProblem p("", "a");
+    constexpr std::size_t length = 300000;
+    std::vector<IEntry*> chain;
+    for (std::size_t i = 0; i <= length; ++i)
+        chain.push_back(p.options.context.addVariable("x" + std::to_string(i)));
+    Substitution definitions;
+    for (std::size_t i = 0; i < length; ++i)
+        definitions[chain[i]] = Word(std::vector<IEntry*>{chain[i + 1]});
+    definitions[chain[length / 2]] =
+        Word(std::vector<IEntry*>{p.symbol('a'), chain[length / 2 + 1]});
+    Substitution ground;
+    ASSERT_TRUE(groundSubstitution(definitions, p.options.context, ground));
+    EXPECT_EQ(ground[chain[0]].characters(), 1u);
+    EXPECT_EQ(ground[chain[length]].characters(), 0u);
+    definitions[chain[length]] = Word(std::vector<IEntry*>{chain[0]});
+    EXPECT_FALSE(groundSubstitution(definitions, p.options.context, ground));
+}
+
 TEST(Satisfies, ChecksEveryEquationAndEveryConstraint) {
     TextProblem p("XY", "ab");
     p.add("Xb", "aY").add("XY", "YX");
