@@ -2,13 +2,16 @@
 // in turns by CPU time.
 
 #include "auto/solver.h"
+#include "auto/portfolio.h"
 #include "auto/shares.h"
+#include "auto/turns.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -33,13 +36,6 @@ double cpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The next Nielsen turn's systems, growth times the last, saturating.
-uint64_t grown(uint64_t budget, uint64_t growth) {
-    return budget > std::numeric_limits<uint64_t>::max() / growth
-               ? std::numeric_limits<uint64_t>::max()
-               : budget * growth;
 }
 
 // Systems the Nielsen search explores between two looks at the clock: one, as one system can
@@ -85,6 +81,20 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     }
 
     Nielsen::Translation translation = Nielsen::translate(problem);
+    if (settings.threads > 1) {
+        std::optional<PortfolioAnswer> answer =
+            runPortfolio(problem, reference, translation, settings, turns,
+                         static_cast<unsigned>(settings.threads));
+        if (answer) {
+            if (diagnostics)
+                for (const std::string& line : answer->lines)
+                    relay.pushMessage("Auto: " + line);
+            if (answer->result == Result::HasSolution)
+                substitution = std::move(answer->substitution);
+            return answer->result;
+        }
+        // Not one thread to be had: the turns on this one.
+    }
     Nielsen::Search search(translation.problem);
     // The SAT method reads no memberships: it works on the problem without them, whose "no
     // solution" holds for the problem too, and its solutions count once they meet them.

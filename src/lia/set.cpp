@@ -7,7 +7,10 @@
 
 #include <gmp.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -18,48 +21,74 @@ namespace Lia {
 
 namespace {
 
-// GMP aborts when its allocator returns null. Ours keeps a reserve: when memory runs out it frees
-// the reserve, notes the exhaustion and lets the current library call finish; the call's check
-// then throws. One small call cannot need more than the reserve.
+// GMP aborts when its allocator returns null. Ours keeps a reserve: when memory runs out it
+// serves GMP from the reserve, notes the exhaustion and lets the current library call finish;
+// the call's check then throws. One small call cannot need more than the reserve. The allocator
+// is the whole process's, but each thread has a reserve and a note of its own: the thread whose
+// call ran out is the one that throws, and memory that other threads free meanwhile cannot take
+// its reserve from it. Every set of a library lives and dies on one thread, so a number from a
+// reserve is freed on the thread that owns it.
 struct NumberMemory {
-    void* reserve = nullptr;
+    char* reserve = nullptr;
+    size_t used = 0; // of the reserve, handed out since the first exhaustion
     bool exhausted = false;
+    ~NumberMemory() { std::free(reserve); }
 };
-NumberMemory numberMemory;
+thread_local NumberMemory numberMemory;
 constexpr size_t reserveBytes = size_t{8} << 20;
 
-void* rescued(size_t bytes, void* old) {
-    std::free(numberMemory.reserve);
-    numberMemory.reserve = nullptr;
+bool inReserve(const void* p) {
+    const char* at = static_cast<const char*>(p);
+    return numberMemory.reserve && at >= numberMemory.reserve &&
+           at < numberMemory.reserve + reserveBytes;
+}
+
+void* fromReserve(size_t bytes) {
     numberMemory.exhausted = true;
-    void* p = old ? std::realloc(old, bytes) : std::malloc(bytes);
-    if (!p)
+    constexpr size_t alignment = alignof(std::max_align_t);
+    const size_t left = reserveBytes - numberMemory.used;
+    if (!numberMemory.reserve || bytes > left ||
+        (bytes + alignment - 1) / alignment * alignment > left)
         std::abort(); // beyond the reserve: nothing left to continue with
+    void* p = numberMemory.reserve + numberMemory.used;
+    numberMemory.used += (bytes + alignment - 1) / alignment * alignment;
     return p;
 }
 
 void* allocateNumber(size_t bytes) {
     void* p = std::malloc(bytes);
-    return p ? p : rescued(bytes, nullptr);
+    return p ? p : fromReserve(bytes);
 }
 
-void* reallocateNumber(void* old, size_t, size_t bytes) {
-    void* p = std::realloc(old, bytes);
-    return p ? p : rescued(bytes, old);
+void* reallocateNumber(void* old, size_t oldBytes, size_t bytes) {
+    if (inReserve(old)) {
+        void* p = std::malloc(bytes);
+        if (!p)
+            p = fromReserve(bytes);
+        std::memcpy(p, old, std::min(oldBytes, bytes));
+        return p;
+    }
+    if (void* p = std::realloc(old, bytes))
+        return p;
+    void* p = fromReserve(bytes);
+    std::memcpy(p, old, std::min(oldBytes, bytes));
+    std::free(old);
+    return p;
 }
 
 void freeNumber(void* p, size_t) {
-    std::free(p);
+    if (!inReserve(p))
+        std::free(p);
 }
 
 void prepareNumberMemory() {
-    static bool installed = false;
-    if (!installed) {
+    static const bool installed = [] {
         mp_set_memory_functions(allocateNumber, reallocateNumber, freeNumber);
-        installed = true;
-    }
+        return true;
+    }();
+    (void)installed;
     if (!numberMemory.reserve)
-        numberMemory.reserve = std::malloc(reserveBytes);
+        numberMemory.reserve = static_cast<char*>(std::malloc(reserveBytes));
     if (!numberMemory.reserve)
         throw std::bad_alloc();
     numberMemory.exhausted = false;
@@ -90,6 +119,11 @@ Library::Library(unsigned long operationLimit) {
 
 Library::~Library() {
     isl_ctx_free(ctx);
+}
+
+void Library::interrupt() {
+    // ISL keeps a sticky flag that its next step checks; the calls fail from then on.
+    isl_ctx_abort(ctx);
 }
 
 Library::Call::Call(Library& library) : library(library), start(std::chrono::steady_clock::now()) {

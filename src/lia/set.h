@@ -70,14 +70,14 @@ struct AffineMap {
     std::vector<AffineExpr> targets;
 };
 
-// One instance of the library: owns its context and counts the time spent in it. Must outlive
-// every set made with it.
 // Whether a conjunction of rows has an integer point, and one (rows.h).
 struct RowAnswer {
     bool empty = false;                        // no integer point meets every row
     std::optional<std::vector<int64_t>> point; // else one that does, unless none fits 64 bits
 };
 
+// One instance of the library: owns its context and counts the time spent in it. Must outlive
+// every set made with it; it and its sets are used on the thread that made it.
 class Library {
   public:
     // operationLimit bounds the steps of one call (0: none); beyond it, QuotaExceeded.
@@ -85,6 +85,10 @@ class Library {
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
     ~Library();
+
+    // Makes the call in progress and every later one fail with Error; may be called from
+    // another thread than the one using the library, to stop it promptly.
+    void interrupt();
 
     // Reading state
     uint64_t calls() const { return callCount; }              // operations asked for

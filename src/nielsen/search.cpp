@@ -5,6 +5,7 @@
 #include "nielsen/search.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "lia/affine.h"
 #include "nielsen/commutation.h"
@@ -66,7 +67,26 @@ struct Growth {
     size_t of(const Rule& r) const {
         return !r.toEmpty && occurrences[r.variable] > 2 ? occurrences[r.variable] - 2 : 0;
     }
+    // Of the variables at one end of an equation, each counted once.
+    size_t atEnd(const Equation& e, End end) const {
+        const Symbol left = end == End::Left ? e.lhs.front() : e.lhs.back();
+        const Symbol right = end == End::Left ? e.rhs.front() : e.rhs.back();
+        size_t n = 0;
+        if (isVariable(left))
+            n += occurrences[variableOf(left)];
+        if (isVariable(right) && right != left)
+            n += occurrences[variableOf(right)];
+        return n;
+    }
 };
+
+// A well-mixed number of (seed, end), so that each seed orders the ends its own way.
+uint64_t mixed(uint64_t seed, uint64_t end) {
+    uint64_t z = seed * 0x9e3779b97f4a7c15ULL + end + 1;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
 
 } // namespace
 
@@ -280,6 +300,8 @@ void Search::addMembershipLengths() {
 }
 
 Outcome Search::run(uint64_t budget) {
+    const Solvers::StopFlag::Hook hook(stop, [this] { interrupt(); });
+    Solvers::pollStop(stop);
     if (!started) {
         try {
             start();
@@ -293,6 +315,7 @@ Outcome Search::run(uint64_t budget) {
     while (final == Outcome::BudgetSpent && (!queue.empty() || !conjunctions.empty())) {
         if (budget != 0 && spent >= budget)
             return Outcome::BudgetSpent;
+        Solvers::pollStop(stop);
         ++spent;
         step();
     }
@@ -300,6 +323,7 @@ Outcome Search::run(uint64_t budget) {
         final = gaveUp ? Outcome::Unknown : Outcome::Unsat;
     if (final == Outcome::Sat && given && !restoreSolution())
         final = Outcome::Unknown;
+    Solvers::pollStop(stop); // what an interrupted library left is no verdict
     return final;
 }
 
@@ -389,7 +413,7 @@ void Search::expand(size_t id) {
 }
 
 // The branches at the end with the fewest whose side conditions leave a solution; among those,
-// at the end whose substitutions lengthen the system least. The node's point settles one branch
+// as the split order decides (see search.h). The node's point settles one branch
 // of every end and a clash of the equation alone settles others, so the library is asked only
 // about ends that could still beat the best settled one.
 std::vector<Search::Branch> Search::fewestBranches(size_t id) {
@@ -400,11 +424,18 @@ std::vector<Search::Branch> Search::fewestBranches(size_t id) {
     struct End {
         std::vector<Branch> branches;
         bool settled = true;
+        size_t occurrences = 0; // of its variables, for the order that asks
+        uint64_t tieBreak = 0;
     };
     std::vector<End> ends;
+    const bool rarest = settings.order == SplitOrder::RarestVariables;
     for (size_t e = 0; e < system.equations.size(); ++e)
         for (Nielsen::End side : {Nielsen::End::Left, Nielsen::End::Right}) {
             End end;
+            if (rarest) {
+                end.occurrences = growth.atEnd(system.equations[e], side);
+                end.tieBreak = mixed(settings.seed, ends.size());
+            }
             for (Rule& rule : rulesAt(system, e, side)) {
                 Branch b;
                 b.rule = std::move(rule);
@@ -421,13 +452,14 @@ std::vector<Search::Branch> Search::fewestBranches(size_t id) {
             }
             ends.push_back(std::move(end));
         }
-    // (live branches, growth), over the live ones only: exact once settled, else a lower bound.
+    // (live branches, occurrences, growth, tie-break), growth over the live ones only: exact once
+    // settled, else a lower bound; the orders without occurrences or tie-break leave them 0.
     auto value = [&](const End& end) {
-        std::pair<size_t, size_t> v{0, 0};
+        std::tuple<size_t, size_t, size_t, uint64_t> v{0, end.occurrences, 0, end.tieBreak};
         for (const Branch& b : end.branches)
             if (b.state == State::Live) {
-                ++v.first;
-                v.second += growth.of(b.rule);
+                ++std::get<0>(v);
+                std::get<2>(v) += growth.of(b.rule);
             }
         return v;
     };

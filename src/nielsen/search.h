@@ -39,6 +39,7 @@
 #include "nielsen/normal.h"
 #include "nielsen/problem.h"
 #include "nielsen/rules.h"
+#include "solvers/stop.h"
 
 namespace Words {
 namespace Nielsen {
@@ -63,6 +64,19 @@ struct Statistics {
     double integerMilliseconds = 0;
 };
 
+// Which end of which equation a system is split at. Each order takes an end with the fewest
+// branches that its length conditions and letters leave; they differ in what decides between
+// those. Any order keeps every argument of the search (see above): only which of the covering
+// rule sets is used changes.
+enum class SplitOrder {
+    // Fewest branches, then the least growth of the system, then the first end in the system.
+    FewestBranches,
+    // Fewest branches, then the fewest occurrences of the variables at the end (a rare variable
+    // substituted leaves the system least changed), then the least growth, then an order of the
+    // ends drawn from the seed: another seed, another search.
+    RarestVariables,
+};
+
 struct SearchSettings {
     uint64_t positionLimit = uint64_t{1} << 24; // the longest total length written out
     unsigned long operationLimit = 20000000;    // steps of one integer-library call
@@ -80,6 +94,8 @@ struct SearchSettings {
     // Before searching, block variables become one (blocks.h) and commutation equations are
     // rewritten by a known primitive root (commutation.h).
     bool rewrite = true;
+    SplitOrder order = SplitOrder::FewestBranches;
+    uint64_t seed = 0; // of the order's last tie-break, where it has one
 };
 
 class Search {
@@ -96,6 +112,12 @@ class Search {
     // Explores at most budget systems (0: no limit) and says how it stands: Sat, Unsat and
     // Unknown (the search ended, but some branch was given up) are final.
     Outcome run(uint64_t budget);
+    // From then on run leaves as Solvers::Stopped soon after stop is raised, from any thread:
+    // the raise interrupts the integer library's call in progress. stop must outlive the search.
+    void stopOn(const Solvers::StopFlag* flag) { stop = flag; }
+    // Makes the integer library's call in progress and every later one fail; may be called from
+    // another thread while run is under way. What run finds afterwards is Unknown at best.
+    void interrupt() { library->interrupt(); }
 
     // Reading state
     const Assignment& solution() const { return found; } // after Sat: solves the problem
@@ -189,6 +211,7 @@ class Search {
     Assignment found;
     Statistics stats;
     bool started = false;
+    const Solvers::StopFlag* stop = nullptr;
     bool gaveUp = false; // some branch was dropped without proof that it has no solution
     Outcome final = Outcome::BudgetSpent;
 };

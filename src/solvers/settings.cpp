@@ -69,6 +69,7 @@ std::string showTurns(const Settings& settings) {
 
 constexpr uint64_t mostFirstTurn = uint64_t(1) << 40;
 constexpr uint64_t mostGrowth = 64;
+constexpr uint64_t mostThreads = 64;
 constexpr uint64_t mostSatMemory = uint64_t(1) << 40; // MiB; the byte count stays exact in a double
 
 } // namespace
@@ -102,6 +103,11 @@ const std::vector<Setting>& settingsTable() {
              return readCount(text, 1, 99, settings.nielsenShare, why);
          },
          [](const Settings& settings) { return std::to_string(settings.nielsenShare); }},
+        {"threads", "1 to 64", "Threads of the automatic strategy, its methods side by side", "Auto",
+         [](const std::string& text, Settings& settings, std::string& why) {
+             return readCount(text, 1, mostThreads, settings.threads, why);
+         },
+         [](const Settings& settings) { return std::to_string(settings.threads); }},
     };
     // clang-format on
     return table;

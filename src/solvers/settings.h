@@ -24,6 +24,7 @@ struct Settings {
     uint64_t nielsenFirstTurn = 256; // systems of the strategy's first Nielsen turn
     uint64_t nielsenGrowth = 2;      // each Nielsen turn of the strategy is this many times longer
     uint64_t nielsenShare = 50;      // percent of the strategy's CPU time for the Nielsen method
+    uint64_t threads = 1;            // of the strategy: 1 takes turns, more run a portfolio
 };
 
 struct Setting {

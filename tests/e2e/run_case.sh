@@ -16,6 +16,9 @@
 #             (e.g. "prlimit --cpu=100:100" to start it under a finite hard limit)
 #   unsanitized-only  optional; the case limits the address space, which AddressSanitizer's
 #             reserved shadow memory cannot live with, so it is skipped (status 77) in such builds
+# With KELVANE_E2E_VERDICTS_ONLY=1 only the exit status and the verdict lines of standard output
+# are compared: a run whose settings may change the solution printed (KELVANE_THREADS, say) must
+# still give every verdict of the table.
 # Parts of the output that change from build to build or run to run are masked on both sides:
 # the build date and revision of the banner, milliseconds of timings, peak memory and progress
 # lines.
@@ -62,8 +65,22 @@ mask() {
     "$1"
 }
 
+verdicts() {
+  grep -E '^(sat|unsat|unknown|Found a solution|Equation has no solution( due to set bounds)?|Equation might have solution|Ran out of memory)$' "$1"
+}
+
 failed=0
-for stream in stdout stderr status; do
+streams="stdout stderr status"
+if [ "${KELVANE_E2E_VERDICTS_ONLY:-0}" = 1 ]; then
+  streams=status
+  expected_out=stdout
+  [ -f "$expected_out" ] || expected_out=/dev/null
+  if ! diff -u --label "expected verdicts" --label "actual verdicts" \
+       <(verdicts "$expected_out") <(verdicts "$actual/stdout") > "$actual/diff.verdicts"; then
+    failed=1
+  fi
+fi
+for stream in $streams; do
   expected_file=$stream
   [ -f "$expected_file" ] || expected_file=/dev/null
   if ! diff -u --label "expected $stream" --label "actual $stream" \
@@ -71,7 +88,7 @@ for stream in stdout stderr status; do
     failed=1
   fi
 done
-if [ -f expected.outfile ] &&
+if [ "${KELVANE_E2E_VERDICTS_ONLY:-0}" != 1 ] && [ -f expected.outfile ] &&
    ! diff -u --label "expected outfile" --label "actual outfile" \
        expected.outfile "$outfile" > "$actual/diff.outfile" 2>&1; then
   failed=1

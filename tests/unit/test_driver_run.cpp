@@ -38,7 +38,7 @@ const Case cases[] = {
      Host::ExitStatus::UsageError,
      "",
      "Configuration file not specified\n"},
-    {"help", {"-h"}, nullptr, "", Host::ExitStatus::UsageError, "default 50; read by Auto)\n", ""},
+    {"help", {"-h"}, nullptr, "", Host::ExitStatus::UsageError, "default 1; read by Auto)\n", ""},
     {"bad setting",
      {"--nielsen-share", "0", "FILE"},
      solvable,

@@ -213,8 +213,11 @@ Problem randomProblem(Random& r, bool quadratic) {
     return p;
 }
 
-// Runs until searched problems (those the root's conditions do not settle) were checked.
-void checkAgainstBruteForce(bool quadratic, unsigned base, int searched) {
+// Runs until searched problems (those the root's conditions do not settle) were checked, in the
+// split order given (the rarest-variables order on a random seed each).
+void checkAgainstBruteForce(
+    bool quadratic, unsigned base, int searched,
+    Words::Nielsen::SplitOrder order = Words::Nielsen::SplitOrder::FewestBranches) {
     Random r(seed(base));
     Tally tally;
     for (int done = 0, tries = 0; done < searched && tries < 20 * searched; ++tries) {
@@ -222,6 +225,9 @@ void checkAgainstBruteForce(bool quadratic, unsigned base, int searched) {
         Words::Nielsen::SearchSettings settings;
         settings.lengthFirst = r.chance(50);
         settings.inheritSides = r.chance(50);
+        settings.order = order;
+        if (order != Words::Nielsen::SplitOrder::FewestBranches)
+            settings.seed = static_cast<uint64_t>(r.below(1000000));
         // Every other root tries the smallest lengths of its conditions, the others any point's.
         if (tries % 2 == 0)
             settings.smallestUpTo = 256;
@@ -257,6 +263,11 @@ TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForcePart1) {
 
 TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForcePart2) {
     checkAgainstBruteForce(false, 13, 500);
+}
+
+TEST(NielsenRandom, TheRarestVariablesOrderAgreesWithBruteForce) {
+    checkAgainstBruteForce(true, 14, 500, Words::Nielsen::SplitOrder::RarestVariables);
+    checkAgainstBruteForce(false, 15, 500, Words::Nielsen::SplitOrder::RarestVariables);
 }
 
 // Two problems over disjoint variables, one on X and Y, one on Z and W renamed from it; a

@@ -72,6 +72,32 @@ TEST(NielsenSearch, SlicesReachTheVerdictOfOneRun) {
     }
 }
 
+// A raised stop ends the search at its next system; an interrupted integer library (how another
+// thread hurries a stopped search) fails every later call, which may end the search Unknown but
+// never in the wrong verdict.
+TEST(NielsenSearch, AStopOrAnInterruptedLibraryIsNeverAWrongVerdict) {
+    for (const Sliced& c : slicedCases()) {
+        SCOPED_TRACE(describe(c.problem));
+        Words::Solvers::StopFlag stop;
+        stop.raise();
+        Words::Nielsen::Search stopped(translated(c.problem));
+        stopped.stopOn(&stop);
+        EXPECT_THROW(stopped.run(0), Words::Solvers::Stopped);
+
+        for (uint64_t before : {0, 1, 8}) {
+            Words::Nielsen::Search search(translated(c.problem));
+            if (before != 0)
+                search.run(before);
+            search.interrupt();
+            const Verdict o = search.run(0);
+            EXPECT_TRUE(o == Verdict::Unknown || o == c.verdict) << before;
+            if (o == Verdict::Sat) {
+                EXPECT_TRUE(Words::Nielsen::solves(translated(c.problem), search.solution()));
+            }
+        }
+    }
+}
+
 TEST(NielsenSearch, BoundEndsUndecidedWithDiagnostics) {
     const Problem p = slicedCases()[0].problem;
     Words::Nielsen::SearchSettings settings;

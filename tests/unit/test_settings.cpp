@@ -39,6 +39,7 @@ const Row rows[] = {
     {"nielsen-first-turn", "7", {"0", "-1", "1099511627777", "7x"}},
     {"nielsen-growth", "3", {"0", "65", "two"}},
     {"nielsen-share", "90", {"0", "100", "50.5"}},
+    {"threads", "4", {"0", "65", "four"}},
 };
 
 TEST(Settings, EveryRowIsTestedAndReadsWhatItShows) {
