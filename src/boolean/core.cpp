@@ -64,8 +64,9 @@ void add(Query& query, const Demand& d) {
 
 class Loop {
   public:
-    Loop(const Problem& problem, Skeleton& skeleton, const Smtlib::Solver& solve)
-        : problem(problem), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
+         const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
@@ -77,6 +78,7 @@ class Loop {
                const std::string& reason);
 
     const Problem& problem;
+    const Reduce::Reduced& reduced;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -314,7 +316,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
         skeleton.assertRoot(root);
     skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
-    return Loop(problem, skeleton, solve).run();
+    return Loop(problem, reduced, skeleton, solve).run();
 }
 
 } // namespace Boolean
