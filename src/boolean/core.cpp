@@ -6,6 +6,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include <boost/pending/disjoint_sets.hpp>
+
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
@@ -37,20 +39,6 @@ struct Part {
     std::vector<const Demand*> demands; // of the literals
     Query query;
     std::vector<std::size_t> strings, integers; // the constants it names
-};
-
-class UnionFind {
-  public:
-    explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
-    std::size_t find(std::size_t x) {
-        while (parent[x] != x)
-            x = parent[x] = parent[parent[x]];
-        return x;
-    }
-    void unite(std::size_t a, std::size_t b) { parent[find(a)] = find(b); }
-
-  private:
-    std::vector<std::size_t> parent;
 };
 
 void add(Query& query, const Demand& d) {
@@ -89,7 +77,7 @@ class Loop {
 std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& literals) {
     std::size_t strings = skeleton.stringConstants().size();
     std::size_t n = strings + skeleton.integerConstants().size();
-    UnionFind groups(n + literals.size());
+    boost::disjoint_sets_with_storage<> groups(n + literals.size());
     auto constantsOf = [&](const Demand& d) {
         std::vector<std::size_t> found;
         if (d.kind == Demand::Kind::Equation) {
@@ -111,11 +99,11 @@ std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& 
     };
     for (std::size_t i = 0; i < literals.size(); ++i)
         for (std::size_t c : constantsOf(*literals[i].second))
-            groups.unite(n + i, c);
+            groups.union_set(n + i, c);
     std::unordered_map<std::size_t, std::size_t> partOf;
     std::vector<Part> out;
     for (std::size_t i = 0; i < literals.size(); ++i) {
-        std::size_t g = groups.find(n + i);
+        std::size_t g = groups.find_set(n + i);
         auto [it, isNew] = partOf.emplace(g, out.size());
         if (isNew) {
             out.emplace_back();
@@ -130,7 +118,7 @@ std::vector<Part> Loop::parts(const std::vector<std::pair<Lit, const Demand*>>& 
         add(part.query, *literals[i].second);
     }
     for (std::size_t c = 0; c < n; ++c) {
-        auto it = partOf.find(groups.find(c));
+        auto it = partOf.find(groups.find_set(c));
         if (it == partOf.end())
             continue;
         if (c < strings)

@@ -26,13 +26,7 @@ using Smtlib::TermId;
 
 namespace {
 
-std::string keyOf(const std::vector<Item>& side) {
-    std::string key;
-    for (const Item& item : side)
-        key += (item.isLetter() ? "l" : "c") +
-               std::to_string(item.isLetter() ? item.codePoint() : item.constantIndex()) + ",";
-    return key;
-}
+using Smtlib::keyOf;
 
 std::string keyOf(const LinearConstraint& c) {
     std::string key = c.relation == Relation::Equal ? "=" : "<";

@@ -33,6 +33,8 @@
 #include <numeric>
 #include <optional>
 
+#include <boost/pending/disjoint_sets.hpp>
+
 #include "automata/dfa.h"
 
 namespace Words {
@@ -44,6 +46,7 @@ using Automata::RegexId;
 using Smtlib::Answer;
 using Smtlib::Equation;
 using Smtlib::Item;
+using Smtlib::keyOf;
 using Smtlib::LinearConstraint;
 using Smtlib::LinearTerm;
 using Smtlib::Membership;
@@ -78,14 +81,6 @@ std::u32string expand(const std::vector<Item>& side, const std::vector<std::u32s
     for (const Item& item : side)
         w += item.isLetter() ? std::u32string(1, item.codePoint()) : strings[item.constantIndex()];
     return w;
-}
-
-std::string keyOf(const std::vector<Item>& side) {
-    std::string key;
-    for (const Item& item : side)
-        key += (item.isLetter() ? "l" : "c") +
-               std::to_string(item.isLetter() ? item.codePoint() : item.constantIndex()) + ",";
-    return key;
 }
 
 // A linear form being built: coefficients by (kind, index), string lengths first.
@@ -495,29 +490,15 @@ struct Part {
     std::vector<std::size_t> strings, integers;
 };
 
-class Groups {
-  public:
-    explicit Groups(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
-    std::size_t find(std::size_t x) {
-        while (parent[x] != x)
-            x = parent[x] = parent[parent[x]];
-        return x;
-    }
-    void unite(std::size_t a, std::size_t b) { parent[find(a)] = find(b); }
-
-  private:
-    std::vector<std::size_t> parent;
-};
-
 std::vector<Part> partsOf(const Query& q) {
     std::size_t s = q.stringConstants.size(), n = s + q.integerConstants.size();
     std::size_t items = q.equations.size() + q.memberships.size() + q.constraints.size();
-    Groups groups(n + items);
+    boost::disjoint_sets_with_storage<> groups(n + items);
     std::size_t at = n;
     auto side = [&](const std::vector<Item>& items) {
         for (const Item& item : items)
             if (isVariable(item))
-                groups.unite(at, item.constantIndex());
+                groups.union_set(at, item.constantIndex());
     };
     for (const Equation& e : q.equations) {
         side(e.lhs);
@@ -530,14 +511,14 @@ std::vector<Part> partsOf(const Query& q) {
     }
     for (const LinearConstraint& c : q.constraints) {
         for (const LinearTerm& t : c.terms)
-            groups.unite(at,
-                         t.unknown == LinearTerm::Unknown::StringLength ? t.index : s + t.index);
+            groups.union_set(at, t.unknown == LinearTerm::Unknown::StringLength ? t.index
+                                                                                : s + t.index);
         ++at;
     }
     std::map<std::size_t, std::size_t> partOf;
     std::vector<Part> parts;
     auto part = [&](std::size_t item) -> Query& {
-        auto [it, isNew] = partOf.emplace(groups.find(item), parts.size());
+        auto [it, isNew] = partOf.emplace(groups.find_set(item), parts.size());
         if (isNew) {
             parts.emplace_back();
             parts.back().query.stringConstants = q.stringConstants;
@@ -554,7 +535,7 @@ std::vector<Part> partsOf(const Query& q) {
     for (const LinearConstraint& c : q.constraints)
         part(at++).constraints.push_back(c);
     for (std::size_t c = 0; c < n; ++c) {
-        auto it = partOf.find(groups.find(c));
+        auto it = partOf.find(groups.find_set(c));
         if (it == partOf.end())
             continue;
         if (c < s)

@@ -9,6 +9,14 @@
 namespace Words {
 namespace Smtlib {
 
+std::string keyOf(const std::vector<Item>& word) {
+    std::string key;
+    for (const Item& item : word)
+        key += (item.isLetter() ? "l" : "c") +
+               std::to_string(item.isLetter() ? item.codePoint() : item.constantIndex()) + ",";
+    return key;
+}
+
 namespace {
 
 using Big = boost::multiprecision::cpp_int;

@@ -34,6 +34,9 @@ class Item {
     std::uint32_t value; // a code point or an index
 };
 
+// A text that tells words of items apart, for keys of maps.
+std::string keyOf(const std::vector<Item>& word);
+
 struct Equation {
     std::vector<Item> lhs;
     std::vector<Item> rhs;
