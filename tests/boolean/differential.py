@@ -17,10 +17,10 @@ import itertools
 import os
 import random
 import re
-import subprocess
 import sys
-import tempfile
-from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402,F401
 
 STRINGS = ["x", "y", "z"]
 LETTERS = ["a", "b"]
@@ -162,19 +162,6 @@ def script_text(assertions, model=True):
     return "\n".join(lines) + "\n"
 
 
-def run(command, text, timeout=20):
-    with tempfile.NamedTemporaryFile("w", suffix=".smt2", delete=False) as f:
-        f.write(text)
-        name = f.name
-    try:
-        out = subprocess.run(command + [name], capture_output=True, text=True, timeout=timeout).stdout
-    except subprocess.TimeoutExpired:
-        out = "timeout"
-    finally:
-        os.unlink(name)
-    return out
-
-
 def parse_model(out):
     """The values of kelvane's get-model: strings in its literal form (printable ASCII and
     \\u{...}), Booleans as true/false."""
@@ -216,60 +203,20 @@ def brute_force(assertions):
     return None
 
 
-def verdict(out):
-    first = out.split("\n", 1)[0].strip()
-    return first if first in ("sat", "unsat") else "unknown"
-
-
 def one(kelvane, seed):
     r = random.Random(seed)
     assertions = [gen_formula(r, r.randint(1, 3)) for _ in range(r.randint(1, 3))]
     text = script_text(assertions)
     ours = run([kelvane], text)
     v = verdict(ours)
-    fault = None
     peers = []
-    if v == "sat":
+    if v != "sat":
         # A model that passes this evaluator proves the sat; the peers add nothing.
-        if not all(holds(a, parse_model(ours)) for a in assertions):
-            fault = "model fails"
-        return seed, v, peers, fault, text
-    peers = [verdict(run(["z3"], script_text(assertions, False))),
-             verdict(run(["cvc5", "--lang", "smt2"], script_text(assertions, False)))]
-    if v == "unsat":
-        m = brute_force(assertions)
-        if m is not None:
-            fault = "unsat, but %r is a model" % m
-        elif "sat" in peers:
-            fault = "unsat where a peer says sat"
+        peers = peers_on(script_text(assertions, False))
+    fault = judge(v, lambda: all(holds(a, parse_model(ours)) for a in assertions),
+                  lambda: brute_force(assertions), peers)
     return seed, v, peers, fault, text
 
 
-def campaign(one, scripts_variable, default_count, prefix):
-    """Runs one(kelvane, seed) over the seeds the command line names; the summary, and each
-    faulty script written as PREFIX-fault-SEED.smt2. The exit status: 1 on any fault."""
-    kelvane = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get(scripts_variable, default_count))
-    first = int(sys.argv[3]) if len(sys.argv) > 3 else 1
-    tally = {"sat": 0, "unsat": 0, "unknown": 0}
-    faults = 0
-    with ThreadPoolExecutor(max_workers=int(os.environ.get("KELVANE_BOOLEAN_JOBS", "4"))) as pool:
-        done = 0
-        for seed, v, peers, fault, text in pool.map(lambda s: one(kelvane, s), range(first, first + count)):
-            tally[v] += 1
-            done += 1
-            if done % 1000 == 0:
-                print("%d scripts so far: %s, %d faults" % (done, tally, faults), flush=True)
-            if fault:
-                faults += 1
-                name = "%s-fault-%d.smt2" % (prefix, seed)
-                with open(name, "w") as f:
-                    f.write(text)
-                print("seed %d: %s (peers %s), script in %s" % (seed, fault, peers, name))
-    print("%d scripts: %d sat, %d unsat, %d unknown; %d faults" %
-          (count, tally["sat"], tally["unsat"], tally["unknown"], faults))
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(campaign(one, "KELVANE_BOOLEAN_SCRIPTS", "150", "boolean"))
+    sys.exit(campaign(one, "KELVANE_BOOLEAN_SCRIPTS", "150", "boolean", "KELVANE_BOOLEAN_JOBS"))

@@ -21,7 +21,6 @@ import itertools
 import os
 import random
 import sys
-from concurrent.futures import ThreadPoolExecutor
 
 sys.dont_write_bytecode = True
 
@@ -38,6 +37,7 @@ def _strings_differential():
 # Running a solver on a script, reading its verdict and its model of string constants.
 _shared = _strings_differential()
 run, verdict, parse_model = _shared.run, _shared.verdict, _shared.parse_model
+peers_on, judge, campaign = _shared.peers_on, _shared.judge, _shared.campaign
 
 VARS = "xy"
 
@@ -271,20 +271,9 @@ def one(kelvane, seed):
     text = script_text(assertions)
     ours = run([kelvane, "-T", "5"], text)
     v = verdict(ours)
-    peers = [verdict(run(["z3"], script_text(assertions, False))),
-             verdict(run(["cvc5", "--lang", "smt2"], script_text(assertions, False)))]
-    fault = None
-    if v == "sat":
-        if not all(holds(a, parse_model(ours)) for a in assertions):
-            fault = "model fails"
-        elif peers == ["unsat", "unsat"]:
-            fault = "sat where both peers say unsat"
-    elif v == "unsat":
-        m = brute_force(assertions)
-        if m is not None:
-            fault = "unsat, but %r is a model" % m
-        elif "sat" in peers:
-            fault = "unsat where a peer says sat"
+    peers = peers_on(script_text(assertions, False))
+    fault = judge(v, lambda: all(holds(a, parse_model(ours)) for a in assertions),
+                  lambda: brute_force(assertions), peers)
     return seed, v, peers, fault, text
 
 
@@ -322,25 +311,8 @@ def fixed(kelvane):
 
 
 def main():
-    kelvane = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("KELVANE_REGULAR_SCRIPTS", "60"))
-    first = int(sys.argv[3]) if len(sys.argv) > 3 else 1
-    tally = {"sat": 0, "unsat": 0, "unknown": 0}
-    peersDecided = 0
-    faults = fixed(kelvane)
-    with ThreadPoolExecutor(max_workers=int(os.environ.get("KELVANE_REGULAR_JOBS", "4"))) as pool:
-        for seed, v, peers, fault, text in pool.map(lambda s: one(kelvane, s), range(first, first + count)):
-            tally[v] += 1
-            peersDecided += "unknown" not in peers
-            if fault:
-                faults += 1
-                name = "regular-fault-%d.smt2" % seed
-                with open(name, "w") as f:
-                    f.write(text)
-                print("seed %d: %s (peers %s), script in %s" % (seed, fault, peers, name))
-    print("%d scripts: %d sat, %d unsat, %d unknown (both peers decided %d); %d faults" %
-          (count, tally["sat"], tally["unsat"], tally["unknown"], peersDecided, faults))
-    return 1 if faults else 0
+    return campaign(one, "KELVANE_REGULAR_SCRIPTS", "60", "regular", "KELVANE_REGULAR_JOBS",
+                    fixed(sys.argv[1]))
 
 
 if __name__ == "__main__":

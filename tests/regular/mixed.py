@@ -67,8 +67,7 @@ def one(kelvane, seed):
     peers = []
     if seed % 1000 < PEER_SCRIPTS:
         plain = common.script_text(assertions, False)
-        peers = [common.verdict(common.run(["z3"], plain)),
-                 common.verdict(common.run(["cvc5", "--lang", "smt2"], plain))]
+        peers = common.peers_on(plain)
         truth = "sat" if model is not None else "unsat"
         if any(p not in ("unknown", truth) for p in peers) and fault is None:
             fault = "a peer says otherwise than brute force (%s)" % truth
@@ -76,4 +75,4 @@ def one(kelvane, seed):
 
 
 if __name__ == "__main__":
-    sys.exit(common.campaign(one, "KELVANE_MIXED_SCRIPTS", "100", "mixed"))
+    sys.exit(common.campaign(one, "KELVANE_MIXED_SCRIPTS", "100", "mixed", "KELVANE_BOOLEAN_JOBS"))
