@@ -107,6 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(script);
     std::ostringstream out, err;
     std::vector<Expectation> expected;
+    // The Boolean core may ask many queries of one script, so the brute force shares one budget
+    // over all of them; once it is spent the stand-in answers with the empty model at once.
+    std::size_t scriptBudget = 300000;
     auto solve = [&](const Query& q) {
         checkWellFormed(q, script);
         std::size_t work = q.stringConstants.size() + q.integerConstants.size() + 1;
@@ -117,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The query's check builds each membership's automaton anew for every candidate, and
         // the answer to a query with memberships is not held against the script's anyway.
         const std::size_t candidates = q.memberships.empty() ? 200000 : 200;
-        SmtlibFakes::Bounds bounds{2, 2, std::max<std::size_t>(1, candidates / work)};
+        SmtlibFakes::Bounds bounds{
+            2, 2, std::min(scriptBudget, std::max<std::size_t>(1, candidates / work))};
+        scriptBudget -= bounds.budget;
         Answer a = SmtlibFakes::bruteForce(q, bounds);
         if (a.verdict != Verdict::Sat) {
             a.verdict = Verdict::Sat;
