@@ -8,6 +8,7 @@
 
 #include <boost/pending/disjoint_sets.hpp>
 
+#include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
@@ -151,6 +152,9 @@ std::vector<Lit> Loop::shrink(const Part& part) {
     std::iota(kept.begin(), kept.end(), 0);
     if (kept.size() > largestShrunk)
         return part.literals;
+    // A part its lengths refute shrinks on the lengths alone: each call then costs microseconds,
+    // where the word methods would search every subset that has a model.
+    const bool byLengths = lengthsRefute(part.query);
     auto refuted = [&](const std::vector<std::size_t>& chosen) {
         Query q;
         q.stringConstants = part.query.stringConstants;
@@ -158,6 +162,8 @@ std::vector<Lit> Loop::shrink(const Part& part) {
         q.alphabet = part.query.alphabet;
         for (std::size_t i : chosen)
             add(q, *part.demands[i]);
+        if (byLengths)
+            return lengthsRefute(q);
         return solve(q).verdict == Verdict::Unsat;
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
