@@ -17,6 +17,8 @@
 //   union (one case per choice; too many cases, and a union is replaced by one progression that
 //   holds all of it), so every model of the part is a model of some case: when no case has a
 //   model, the part has none. An empty length set is a language without words, so no model.
+// - A part whose every equation has a ground side w may read t = w as t ∈ {w}: the same words
+//   satisfy both, so the part and its memberships-only form have the same models.
 // - In a part with equations, t ∈ w* for a primitive word w is the equation w t = t w (see
 //   powersAsEquations), and t ∈ w+ that and |t| >= 1: the same models.
 // - The word road's "no solution" for a case holds over all letters: a model over any letters,
@@ -848,10 +850,35 @@ Truth powersAsEquations(Query& part) {
 // The relaxation first, as its equations are the part's own; when it cannot decide, the word
 // road that carries the memberships exactly, and then the memberships in powers of a word turned
 // into equations.
+// The part with each equation t = w or w = t, w ground, as the membership t ∈ {w}, which holds
+// for exactly the same words; false when some equation has no ground side.
+bool groundSidesAsMemberships(const Query& part, Query& out) {
+    out = part;
+    out.equations.clear();
+    for (const Equation& e : part.equations) {
+        const bool left = ground(e.lhs);
+        if (!left && !ground(e.rhs))
+            return false;
+        Membership m;
+        m.subject = left ? e.rhs : e.lhs;
+        m.regex.word(expand(left ? e.lhs : e.rhs, {}));
+        out.memberships.push_back(std::move(m));
+    }
+    return true;
+}
+
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
         return decide(part, limits);
+    // Equations that only fix a concatenation to a word are memberships for the automata, which
+    // split the word over the concatenation's parts exactly.
+    Query asMemberships;
+    if (groundSidesAsMemberships(part, asMemberships)) {
+        Answer a = decide(asMemberships, limits);
+        if (a.verdict != Verdict::Unknown)
+            return a;
+    }
     if (part.memberships.empty())
         return words(part);
     Answer relaxed = Relaxation(part, words, limits, caps).run();

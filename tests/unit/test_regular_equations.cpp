@@ -110,6 +110,19 @@ TEST(RegularEquations, EliminationsDecideWithoutTheWordMethods) {
         q.equations.push_back({side("AB"), side("")});
         cases.push_back({"concatenation equal to the empty word", q, Verdict::Unsat});
     }
+    {
+        // A B C = "abab" with B in (a|b)b: the word splits over the three.
+        Query q = constants(3);
+        q.equations.push_back({side("ABC"), side("abab")});
+        RegexSyntax r;
+        r.add(K::Concat, {r.add(K::Union, {r.word(U"a"), r.word(U"b")}), r.word(U"b")});
+        q.memberships.push_back({side("B"), r});
+        cases.push_back({"a concatenation equal to a word", q, Verdict::Sat});
+        q.equations.push_back({side("ab"), side("CA")});
+        cases.push_back({"two concatenations equal to words", q, Verdict::Sat});
+        q.constraints.push_back(lengthIs(0, 1));
+        cases.push_back({"the only split left has the wrong lengths", q, Verdict::Unsat});
+    }
     for (const Case& c : cases) {
         Smtlib::Answer a = Regular::decideWithEquations(c.query, noWordRoad);
         EXPECT_EQ(a.verdict, c.verdict) << c.name << ": " << a.reasonUnknown;
