@@ -123,6 +123,17 @@ TEST(RegularEquations, EliminationsDecideWithoutTheWordMethods) {
         q.constraints.push_back(lengthIs(0, 1));
         cases.push_back({"the only split left has the wrong lengths", q, Verdict::Unsat});
     }
+    {
+        // A B = a C b D with C, D named nowhere else: A B in a Σ* b Σ*.
+        Query q = constants(4);
+        q.equations.push_back({side("AB"), side("aCbD")});
+        q.memberships.push_back({side("A"), star(U"ab")});
+        q.memberships.push_back({side("B"), star(U"b")});
+        q.constraints.push_back(lengthIs(0, 4));
+        cases.push_back({"a concatenation equal to a pattern of loose variables", q, Verdict::Sat});
+        q.memberships[0].regex = star(U"ba");
+        cases.push_back({"no word of the languages fits the pattern", q, Verdict::Unsat});
+    }
     for (const Case& c : cases) {
         Smtlib::Answer a = Regular::decideWithEquations(c.query, noWordRoad);
         EXPECT_EQ(a.verdict, c.verdict) << c.name << ": " << a.reasonUnknown;
