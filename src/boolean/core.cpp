@@ -12,6 +12,7 @@
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
+#include "regular/equations.h"
 #include "smtlib/evaluate.h"
 
 namespace Words {
@@ -152,9 +153,15 @@ std::vector<Lit> Loop::shrink(const Part& part) {
     std::iota(kept.begin(), kept.end(), 0);
     if (kept.size() > largestShrunk)
         return part.literals;
-    // A part its lengths refute shrinks on the lengths alone: each call then costs microseconds,
-    // where the word methods would search every subset that has a model.
+    // The cheapest refutation of the whole part shrinks it: the lengths alone, else the exact
+    // eliminations and automata without the word methods, else every method. A cheap one costs
+    // microseconds a call, where the word methods would search every subset that has a model.
+    const Regular::WordRoad noWords = [](const Query&) { return Answer(); };
+    auto cheaply = [&](const Query& q) {
+        return Regular::decideWithEquations(q, noWords).verdict == Verdict::Unsat;
+    };
     const bool byLengths = lengthsRefute(part.query);
+    const bool byAutomata = !byLengths && cheaply(part.query);
     auto refuted = [&](const std::vector<std::size_t>& chosen) {
         Query q;
         q.stringConstants = part.query.stringConstants;
@@ -164,6 +171,8 @@ std::vector<Lit> Loop::shrink(const Part& part) {
             add(q, *part.demands[i]);
         if (byLengths)
             return lengthsRefute(q);
+        if (byAutomata)
+            return lengthsRefute(q) || cheaply(q);
         return solve(q).verdict == Verdict::Unsat;
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
