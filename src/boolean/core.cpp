@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include <boost/pending/disjoint_sets.hpp>
 
+#include "boolean/congruence.h"
 #include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
@@ -64,6 +66,7 @@ class Loop {
     std::vector<Part> parts(const std::vector<std::pair<Lit, const Demand*>>& literals);
     std::string checkModel(const Answer& answer);
     std::vector<Lit> shrink(const Part& part);
+    bool learnCongruences(const std::vector<std::pair<Lit, const Demand*>>& literals);
     void block(const std::vector<std::pair<Lit, const Demand*>>& literals,
                const std::string& reason);
 
@@ -196,6 +199,38 @@ std::vector<Lit> Loop::shrink(const Part& part) {
     return core;
 }
 
+// For each equation atom the assignment makes false although its true equations make it hold by
+// congruence, the clause "those equations imply the atom" (a theorem, congruence.cpp); whether
+// any was added.
+bool Loop::learnCongruences(const std::vector<std::pair<Lit, const Demand*>>& literals) {
+    std::vector<Smtlib::Equation> equations;
+    std::vector<Lit> equationLiterals;
+    for (const auto& [p, d] : literals)
+        if (d->kind == Demand::Kind::Equation) {
+            equations.push_back(d->equation);
+            equationLiterals.push_back(p);
+        }
+    if (equations.empty())
+        return false;
+    Sat::SatSolver& sat = skeleton.sat();
+    bool learnt = false;
+    for (const auto& [e, goal] : skeleton.equationAtomList()) {
+        Sat::Value v = sat.modelValue(Sat::var(e));
+        if (v == Sat::Value::Undefined || (v == Sat::Value::True) != Sat::sign(e))
+            continue; // not false
+        std::optional<std::vector<std::size_t>> used =
+            congruentBy(equations, goal, skeleton.stringConstants().size());
+        if (!used)
+            continue;
+        Sat::LitVec clause{e};
+        for (std::size_t i : *used)
+            clause.push_back(~equationLiterals[i]);
+        sat.addClause(clause);
+        learnt = true;
+    }
+    return learnt;
+}
+
 // Empty when the answer satisfies every assertion; else why not.
 std::string Loop::checkModel(const Answer& answer) {
     Smtlib::Model model{answer.strings, answer.integers, answer.booleans};
@@ -241,6 +276,9 @@ Answer Loop::run() {
             if (d.kind != Demand::Kind::Nothing)
                 literals.emplace_back(p, &d);
         }
+        // An equation wanted false that the true ones make hold: learn why, before any search.
+        if (learnCongruences(literals))
+            continue;
         Answer model;
         model.strings.assign(skeleton.stringConstants().size(), U"");
         model.integers.assign(skeleton.integerConstants().size(), 0);

@@ -68,6 +68,10 @@ class Skeleton {
     const std::vector<Sat::Var>& booleanVariables() const { return booleanVars; }
     const Demand& demand(Sat::Lit p) const; // of the literal made true
     std::size_t stringEquations() const { return equationAtoms.size(); }
+    // The atoms of the assertions' string equations, each with the literal that it holds.
+    const std::vector<std::pair<Sat::Lit, Smtlib::Equation>>& equationAtomList() const {
+        return equationAtoms;
+    }
 
   private:
     Sat::Lit literal(Smtlib::TermId t); // of a Bool term, every term below it done already
