@@ -7,6 +7,7 @@
 #include <random>
 
 #include "boolean/congruence.h"
+#include "smtlib_fakes.h"
 
 using namespace Words;
 using Smtlib::Equation;
@@ -14,13 +15,7 @@ using Smtlib::Item;
 
 namespace {
 
-std::vector<Item> side(const std::string& text) { // upper case: constants A, B, ...; else letters
-    std::vector<Item> items;
-    for (char c : text)
-        items.push_back(c >= 'A' && c <= 'Z' ? Item::constant(std::size_t(c - 'A'))
-                                             : Item::letter(char32_t(c)));
-    return items;
-}
+using SmtlibFakes::side;
 
 Equation eq(const std::string& l, const std::string& r) {
     return {side(l), side(r)};

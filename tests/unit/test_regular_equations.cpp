@@ -17,13 +17,7 @@ using K = Automata::RegexSyntax::Kind;
 
 namespace {
 
-std::vector<Item> side(const std::string& text) { // upper case: constants A, B, ...; else letters
-    std::vector<Item> items;
-    for (char c : text)
-        items.push_back(c >= 'A' && c <= 'Z' ? Item::constant(std::size_t(c - 'A'))
-                                             : Item::letter(char32_t(c)));
-    return items;
-}
+using SmtlibFakes::side;
 
 RegexSyntax word(const std::u32string& w) {
     RegexSyntax r;
