@@ -850,9 +850,6 @@ Truth powersAsEquations(Query& part) {
     return Truth::Open;
 }
 
-// The relaxation first, as its equations are the part's own; when it cannot decide, the word
-// road that carries the memberships exactly, and then the memberships in powers of a word turned
-// into equations.
 // Equations as memberships, for the automata. A side p = w_0 y_1 w_1 ··· y_k w_k, the w_i ground
 // and each y_i a variable that occurs nowhere else in the part (loose), makes the equation t = p
 // the membership t ∈ w_0 Σ* w_1 ··· Σ* w_k: t has a model of the equation exactly when its value
@@ -964,6 +961,10 @@ bool EquationsAsMemberships::fill(std::vector<std::u32string>& strings) const {
     return true;
 }
 
+// Equations that are all patterns to the automata first; then the relaxation, as its equations
+// are the part's own; when it cannot decide and every
+// membership is in powers of a word, those as equations; else the word road that carries the
+// memberships exactly, and then the memberships in powers of a word turned into equations.
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
@@ -985,20 +986,23 @@ Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
     Answer relaxed = Relaxation(part, words, limits, caps).run();
     if (relaxed.verdict != Verdict::Unknown)
         return relaxed;
+    Query powers = part;
+    Truth t = powersAsEquations(powers);
+    if (t == Truth::False)
+        return withVerdict(Verdict::Unsat);
+    // Memberships that are all powers of words leave equations alone, the word methods' own
+    // ground, which beats carrying the memberships through the search.
+    if (t != Truth::TooLarge && powers.memberships.empty())
+        return words(powers);
     if (exact) {
         Answer a = exact(part);
         if (a.verdict == Verdict::Unsat ||
             (a.verdict == Verdict::Sat && Smtlib::satisfies(part, a.strings, a.integers)))
             return a;
     }
-    Query powers = part;
-    Truth t = powersAsEquations(powers);
-    if (t == Truth::False)
-        return withVerdict(Verdict::Unsat);
     if (t == Truth::TooLarge || powers.memberships.size() == part.memberships.size())
         return relaxed;
-    return powers.memberships.empty() ? words(powers)
-                                      : Relaxation(powers, words, limits, caps).run();
+    return Relaxation(powers, words, limits, caps).run();
 }
 
 } // namespace
