@@ -961,10 +961,10 @@ bool EquationsAsMemberships::fill(std::vector<std::u32string>& strings) const {
     return true;
 }
 
-// Equations that are all patterns to the automata first; then the relaxation, as its equations
-// are the part's own; when it cannot decide and every
-// membership is in powers of a word, those as equations; else the word road that carries the
-// memberships exactly, and then the memberships in powers of a word turned into equations.
+// Equations that are all patterns go to the automata first; then the relaxation, as its
+// equations are the part's own; when it cannot decide and every membership is in powers of a
+// word, those as equations; else the word road that carries the memberships exactly, and then
+// the memberships in powers of a word turned into equations.
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
