@@ -9,6 +9,7 @@
 
 #include "boolean/congruence.h"
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <string>
@@ -19,9 +20,7 @@ namespace Boolean {
 using Smtlib::Equation;
 using Smtlib::Item;
 
-namespace {
-
-class Closure {
+class Congruence::Closure {
   public:
     explicit Closure(std::size_t strings) : parent(strings), leastVariable(strings) {
         std::iota(parent.begin(), parent.end(), 0);
@@ -88,33 +87,43 @@ class Closure {
     std::map<std::string, std::size_t> sequences;
 };
 
-bool holds(const std::vector<const Equation*>& equations, const Equation& goal,
-           std::size_t strings) {
-    Closure closure(strings);
-    closure.close(equations);
-    return closure.same(goal.lhs, goal.rhs);
+Congruence::Congruence(std::vector<Equation> given, std::size_t strings)
+    : equations(std::move(given)), strings(strings), all(std::make_unique<Closure>(strings)) {
+    std::vector<const Equation*> every;
+    for (const Equation& e : equations)
+        every.push_back(&e);
+    all->close(every);
 }
 
-} // namespace
+Congruence::~Congruence() = default;
 
-std::optional<std::vector<std::size_t>> congruentBy(const std::vector<Equation>& equations,
-                                                    const Equation& goal, std::size_t strings) {
+std::optional<std::vector<std::size_t>> Congruence::explain(const Equation& goal) {
+    if (!all->same(goal.lhs, goal.rhs))
+        return std::nullopt;
     std::vector<std::size_t> kept(equations.size());
     std::iota(kept.begin(), kept.end(), 0);
     auto holdsWith = [&](const std::vector<std::size_t>& chosen) {
         std::vector<const Equation*> used;
         for (std::size_t i : chosen)
             used.push_back(&equations[i]);
-        return holds(used, goal, strings);
+        Closure closure(strings);
+        closure.close(used);
+        return closure.same(goal.lhs, goal.rhs);
     };
-    if (!holdsWith(kept))
-        return std::nullopt;
-    // Leave out each equation the rest does without.
-    for (std::size_t i = kept.size(); i-- > 0;) {
-        std::vector<std::size_t> rest = kept;
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-        if (holdsWith(rest))
-            kept = std::move(rest);
+    // Leave out the chunks of equations the rest does without, halving the chunks down to
+    // single equations, so that a few among many cost few closures.
+    for (std::size_t chunk = std::max<std::size_t>(1, kept.size() / 2); !kept.empty(); chunk /= 2) {
+        for (std::size_t from = 0; from < kept.size();) {
+            std::vector<std::size_t> rest(kept.begin(), kept.begin() + from);
+            const std::size_t to = std::min(kept.size(), from + chunk);
+            rest.insert(rest.end(), kept.begin() + to, kept.end());
+            if (holdsWith(rest))
+                kept = std::move(rest);
+            else
+                from = to;
+        }
+        if (chunk == 1)
+            break;
     }
     return kept;
 }

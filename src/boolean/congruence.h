@@ -8,6 +8,7 @@
 // instead of refuting the disequality's reduction letter by letter.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,12 +17,22 @@
 namespace Words {
 namespace Boolean {
 
-// Indices of a few of the equations whose congruence closure holds goal, no one of them
-// superfluous; none when the closure of all of them does not. Constants are numbered below
-// strings.
-std::optional<std::vector<std::size_t>> congruentBy(const std::vector<Smtlib::Equation>& equations,
-                                                    const Smtlib::Equation& goal,
-                                                    std::size_t strings);
+// The congruence closure of a list of equations, closed once; goals are then asked of it, and
+// for each goal it holds, a few of the equations that give it, no one of them superfluous.
+// Constants are numbered below strings.
+class Congruence {
+  public:
+    Congruence(std::vector<Smtlib::Equation> equations, std::size_t strings);
+    ~Congruence();
+    // None when the closure does not hold goal.
+    std::optional<std::vector<std::size_t>> explain(const Smtlib::Equation& goal);
+
+  private:
+    class Closure;
+    std::vector<Smtlib::Equation> equations;
+    std::size_t strings;
+    std::unique_ptr<Closure> all;
+};
 
 } // namespace Boolean
 } // namespace Words

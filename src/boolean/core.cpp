@@ -213,13 +213,13 @@ bool Loop::learnCongruences(const std::vector<std::pair<Lit, const Demand*>>& li
     if (equations.empty())
         return false;
     Sat::SatSolver& sat = skeleton.sat();
+    Congruence congruence(std::move(equations), skeleton.stringConstants().size());
     bool learnt = false;
     for (const auto& [e, goal] : skeleton.equationAtomList()) {
         Sat::Value v = sat.modelValue(Sat::var(e));
         if (v == Sat::Value::Undefined || (v == Sat::Value::True) != Sat::sign(e))
             continue; // not false
-        std::optional<std::vector<std::size_t>> used =
-            congruentBy(equations, goal, skeleton.stringConstants().size());
+        std::optional<std::vector<std::size_t>> used = congruence.explain(goal);
         if (!used)
             continue;
         Sat::LitVec clause{e};

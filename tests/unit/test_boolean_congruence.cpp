@@ -44,7 +44,7 @@ TEST(BooleanCongruence, GoalsAndTheEquationsThatGiveThem) {
         {"unrelated", {eq("A", "B"), eq("C", "D")}, eq("A", "C"), std::nullopt},
     };
     for (const Case& c : cases) {
-        auto used = Boolean::congruentBy(c.equations, c.goal, 6);
+        auto used = Boolean::Congruence(c.equations, 6).explain(c.goal);
         EXPECT_EQ(used, c.used) << c.name;
     }
 }
@@ -72,7 +72,7 @@ TEST(BooleanCongruence, FoundGoalsHoldInEveryModel) {
         for (std::size_t n = 1 + random() % 4; n-- > 0;)
             equations.push_back(eq(randomSide(1 + random() % 2), randomSide(3)));
         Equation goal = eq(randomSide(2), randomSide(2));
-        auto used = Boolean::congruentBy(equations, goal, 3);
+        auto used = Boolean::Congruence(equations, 3).explain(goal);
         if (!used)
             continue;
         ++found;
