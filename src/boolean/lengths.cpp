@@ -35,7 +35,8 @@ struct SparseRow {
 };
 
 // The dense rows the integer arithmetic reads cost dimensions times rows; a component past this
-// is not asked, nor are the components after the total is spent (the smallest go first).
+// is not asked, nor are the larger ones once the total is spent (the smallest go first). A
+// component of one unknown is settled here, at once.
 constexpr std::size_t componentCells = 1000000;
 constexpr std::size_t totalCells = 4000000;
 
@@ -48,6 +49,35 @@ std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t d) {
 // Whether a row without unknowns fails.
 bool fails(const SparseRow& r) {
     return r.equality ? r.constant != 0 : r.constant < 0;
+}
+
+__extension__ typedef __int128 Wide;
+
+Wide floorOf(Wide n, Wide d) { // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// Whether the rows over one unknown have no integer point (at least 0 for a length): each row
+// a x + c >= 0 or == 0 bounds x from one side or fixes it, exactly in 128 bits.
+bool oneUnknownEmpty(const std::vector<const SparseRow*>& rows, bool length) {
+    constexpr Wide none = std::numeric_limits<int64_t>::max();
+    Wide low = length ? 0 : -none * 4; // beyond every bound a row can set
+    Wide high = none * 4;
+    for (const SparseRow* r : rows) {
+        const Wide a = r->terms.front().second;
+        const Wide c = r->constant;
+        if (r->equality) {
+            if (c % a != 0)
+                return true;
+            low = std::max(low, -c / a);
+            high = std::min(high, -c / a);
+        } else if (a > 0) {
+            low = std::max(low, -floorOf(c, a)); // x >= ceil(-c / a)
+        } else {
+            high = std::min(high, floorOf(c, -a)); // x <= floor(c / -a)
+        }
+    }
+    return low > high;
 }
 
 } // namespace
@@ -102,6 +132,9 @@ bool lengthsRefute(const Query& query) {
 
     // The components: unknowns joined by the rows they share.
     const std::size_t dims = dimensionOf.size();
+    std::vector<bool> dimensionIsLength(dims);
+    for (const auto& [unknown, d] : dimensionOf)
+        dimensionIsLength[d] = unknown < strings;
     std::vector<std::size_t> parent(dims);
     std::iota(parent.begin(), parent.end(), 0);
     for (const SparseRow& r : rows) {
@@ -137,8 +170,13 @@ bool lengthsRefute(const Query& query) {
     try {
         Lia::Library library(1000000);
         for (const Component* c : components) {
+            if (c->dims.size() == 1) {
+                if (oneUnknownEmpty(c->rows, dimensionIsLength[c->dims.front()]))
+                    return true;
+                continue;
+            }
             if (cells(c) > componentCells || spent + cells(c) > totalCells)
-                break;
+                continue;
             spent += cells(c);
             for (std::size_t k = 0; k < c->dims.size(); ++k)
                 local[c->dims[k]] = k;

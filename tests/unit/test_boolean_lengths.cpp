@@ -124,9 +124,11 @@ TEST(LengthsRefute, AgreesWithTheRowsAskedWholeOnRandomQueries) {
                                          : Smtlib::Relation::NotEqual;
             c.bound = pick(7) - 3;
             const std::size_t s = static_cast<std::size_t>(pick(strings));
-            c.terms.push_back({LinearTerm::Unknown::StringLength, s, pick(2) ? 1 : -2});
-            if (!q.integerConstants.empty() && pick(2))
-                c.terms.push_back({LinearTerm::Unknown::Integer, 0, pick(2) ? 1 : -1});
+            const bool integerAlone = !q.integerConstants.empty() && pick(4) == 0;
+            if (!integerAlone)
+                c.terms.push_back({LinearTerm::Unknown::StringLength, s, pick(2) ? 1 : -2});
+            if (!q.integerConstants.empty() && (integerAlone || pick(2)))
+                c.terms.push_back({LinearTerm::Unknown::Integer, 0, pick(2) ? 1 : -3});
             q.constraints.push_back(c);
         }
         SCOPED_TRACE("round " + std::to_string(round));
