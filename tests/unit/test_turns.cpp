@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "auto/shares.h"
 #include "sat/solver.h"
@@ -79,6 +81,27 @@ TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
                                 resumptions);
     }
     EXPECT_GT(resumptions, 300); // the runs were stopped, many times over
+}
+
+// What a strategy weighs before a step it cannot stop: the clauses the iteration under way has
+// still to build, known once its first step made the estimate, counting down to none.
+TEST(SatTurns, TheClausesToBuildAreForeseenAfterTheFirstStepAndCountDown) {
+    Options options;
+    SatTest::build({"XY", "ab", {{"XaYbX", "XaYbX"}, {"XaY", "YaX"}}, {}}, options);
+    Solvers::Settings settings;
+    Sat::Stepped<true> steps(options, settings, 3); // bound 9, and X = Y solves it
+    EXPECT_EQ(steps.clausesToBuild(), 0);           // nothing started
+    std::vector<double> seen;
+    const Result result = steps.advance([&] {
+        seen.push_back(steps.clausesToBuild());
+        return false;
+    });
+    EXPECT_EQ(result, Result::HasSolution);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_GT(seen.front(), 0);
+    EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen.back(), 0);
+    EXPECT_EQ(steps.clausesToBuild(), 0);
 }
 
 // Turns that take the slice they are given, up to a cost of their own: the Nielsen method's
