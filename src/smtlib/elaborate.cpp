@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -154,11 +155,15 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
 }
 
 const Function* findFunction(const std::string& name) {
-    for (const Function& f : functions) {
-        if (name == f.name)
-            return &f;
-    }
-    return nullptr;
+    // Every symbol of every term is looked up here: by a hash, not a scan of the table.
+    static const std::unordered_map<std::string_view, const Function*> byName = [] {
+        std::unordered_map<std::string_view, const Function*> map;
+        for (const Function& f : functions)
+            map.emplace(f.name, &f);
+        return map;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 using LetScopes = std::unordered_map<std::string, std::vector<TermId>>;
