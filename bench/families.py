@@ -11,6 +11,10 @@ construction (in manifest.jsonl beside the files):
                from a conjugate of u in one letter
   clash        A B = w (a constant word) among planted equations sharing variables, and an
                equation A E = z F with |A| >= 1: sat exactly when z is w's first letter
+  counts       a block of two to four variables fixed to a word w (A B C = w) and P E = E z F
+               among planted equations over many variables and letters (more counts than the
+               abstraction keeps per letter): unsat when w lacks z (z is counted once more on the
+               right), sat when z is w's first letter (E a power of w, F the rest of w)
   exponential  X_n a X_n U_{n-1} X_{n-1} ... U_1 X_1 = a X_n X_{n-1} X_{n-1} V_{n-1} ... X_1 X_1
                V_1 a a, with each U_i = V_i a small planted equation over variables of its own
                and both letters: sat, X_i = a^(2^i)
@@ -134,6 +138,33 @@ def clash(random):
     return [a, b, e, f] + others, letters, equations, constraints, sat, assignment if sat else None
 
 
+def counts(random):
+    names = random.shuffled("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+    letters = "abcdefghijklmnopqrstuvwxy"[:random.between(6, 10)]
+    block = names[:random.between(2, 4)]
+    e, f = names[len(block):len(block) + 2]
+    others = names[len(block) + 2:len(block) + 2 + random.between(10, 16)]
+    assignment = {v: word(random, letters, 1, 3) for v in block + others}
+    w = "".join(assignment[v] for v in block)
+    sat = random.chance(50)
+    if sat:
+        z = w[0]
+        assignment[e] = w * random.below(3)
+        assignment[f] = w[1:]
+    else:
+        z = random.pick([c for c in letters if c not in w] or ["z"])
+        if z not in letters:
+            letters += z
+        assignment[e] = word(random, letters, 0, 3)
+    p = "".join(block)
+    equations = [(p, w), (p + e, e + z + f)]
+    shared = block + [e] + others
+    for _ in range(random.between(6, 9)):
+        equations.append(planted_equation(random, shared, assignment, letters))
+    equations = random.shuffled(equations)
+    return block + [e, f] + others, letters, equations, [], sat, assignment if sat else None
+
+
 def exponential(random, n, inner):
     names = random.shuffled([c for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
     xs = names[:n]  # xs[i] is X_{i+1}
@@ -177,8 +208,10 @@ def write_set(folder, seed=1, count=40, n=3, inner=2):
         if name.endswith(".eq") or name == "manifest.jsonl":
             os.unlink(os.path.join(folder, name))
     random = hardset.Random(seed)
+    # New families go last, so that a seed keeps writing the same files of the others.
     makers = {"commute": commute, "conjugate": conjugate, "clash": clash,
-              "exponential": lambda r: exponential(r, n + r.below(n), inner), "long": long_equation}
+              "exponential": lambda r: exponential(r, n + r.below(n), inner), "long": long_equation,
+              "counts": counts}
     records = []
     for family, make in makers.items():
         for index in range(count):

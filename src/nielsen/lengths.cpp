@@ -137,7 +137,7 @@ std::vector<Side> powerRoots(const System& system) {
     return roots;
 }
 
-Balance::Balance(const System& system, uint32_t letters)
+Balance::Balance(const System& system, uint32_t letters, size_t mostCounts)
     : variables(system.variables), kindOfLetter(letters, 0) {
     // The kinds: each letter the system uses, then one for all others if there are any.
     std::vector<bool> used(letters, false);
@@ -159,12 +159,26 @@ Balance::Balance(const System& system, uint32_t letters)
     }
     // Merging every letter into one kind only weakens the abstraction; many counts make every
     // question about the set slow.
-    constexpr size_t maxCounts = 64;
-    if (variables * kindCount > maxCounts) {
+    if (variables * kindCount > mostCounts) {
         std::fill(kindOfLetter.begin(), kindOfLetter.end(), 0);
+        lettersMerged = usedKinds > 1;
         kindCount = 1;
     }
+    build(system);
+}
 
+Balance::Balance(const System& system, std::vector<uint32_t> kinds, uint32_t count)
+    : variables(system.variables), kindCount(count), kindOfLetter(std::move(kinds)) {
+    build(system);
+}
+
+Balance Balance::ofLetter(const System& system, uint32_t letters, Symbol letter) {
+    std::vector<uint32_t> kinds(letters, 1);
+    kinds[static_cast<size_t>(letter)] = 0;
+    return Balance(system, std::move(kinds), letters > 1 ? 2 : 1);
+}
+
+void Balance::build(const System& system) {
     const size_t n = variables;
     const size_t kinds = kindCount;
     const std::vector<Side> roots = powerRoots(system);

@@ -409,3 +409,50 @@ TEST(NielsenRandom, GeneratedProblemsAgreeWithTheirKind) {
 }
 
 } // namespace
+
+namespace {
+
+// A block fixed to a word by one equation, and the block again in another beside a letter that
+// the word may lack, with the abstraction kept to the lengths (no counts at all) so that only
+// the root's letters counted one by one see the clash. The traps: the word has the letter, or a
+// variable that also occurs on the block's side can carry it, or the letter is on both sides.
+Problem blockBesideLetter(Random& r) {
+    Problem p{"XYZW", "abc", {}, {}};
+    const std::string w = side(r, "", r.chance(50) ? "ab" : "abc", 1 + r.below(4), nullptr);
+    const std::string block = r.chance(70) ? "XY" : "YX";
+    p.equations.push_back({block, w});
+    std::string left = block;
+    if (r.chance(60))
+        left.insert(static_cast<size_t>(r.below(3)), 1, r.chance(70) ? 'Z' : 'a');
+    std::string right = side(r, "ZW", "abc", 1 + r.below(3), nullptr);
+    right.insert(static_cast<size_t>(r.below(static_cast<int>(right.size()) + 1)), 1,
+                 r.chance(70) ? 'c' : 'b');
+    p.equations.push_back({left, right});
+    if (r.chance(30))
+        p.constraints.push_back(randomConstraint(r, p.variables));
+    return p;
+}
+
+} // namespace
+
+TEST(NielsenRandom, OneLetterCountedAloneAgreesWithBruteForce) {
+    Random r(seed(31));
+    int refutedAtRoot = 0, sat = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Problem p = blockBesideLetter(r);
+        SCOPED_TRACE(describe(p));
+        Words::Nielsen::SearchSettings settings;
+        settings.letterCounts = 0;
+        settings.lengthFirst = r.chance(50);
+        const Outcome o = solve(p, 2000, settings);
+        EXPECT_EQ(o.fault, "");
+        if (o.result == Result::NoSolution) {
+            EXPECT_FALSE(bruteForce(p, 4)) << "said no solution, but brute force found one";
+            refutedAtRoot += statistic(o, "systems explored") == 0 &&
+                             statistic(o, "letters counted alone at the root") > 0;
+        }
+        sat += o.result == Result::HasSolution;
+    }
+    EXPECT_GT(refutedAtRoot, 30);
+    EXPECT_GT(sat, 30);
+}
