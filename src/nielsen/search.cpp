@@ -254,8 +254,8 @@ void Search::start() {
     push(std::move(root));
 }
 
-// A system with more counts than letterCounts keeps one kind of letter in every node's
-// abstraction, which sees only lengths: a letter that one equation forbids to a block of
+// A system with more counts than letterCounts shares one kind among some of its letters in
+// every node's abstraction: a letter of that kind that one equation forbids to a block of
 // variables and another one needs there goes unseen (A B = ab with A B = C z D). The abstraction
 // of each letter alone against all the others is implied by the system like every partition of
 // the letters into kinds (lengths.h), so the root has no solution when one of them leaves its
@@ -270,9 +270,12 @@ bool Search::refutedByOneLetter(const Node& root) {
             for (Symbol s : *side)
                 if (!isVariable(s))
                     used[static_cast<size_t>(s)] = true;
+    std::vector<uint32_t> sharing(whole.kinds(), 0); // used letters of each kind
+    for (uint32_t a = 0; a < problem.letters; ++a)
+        sharing[whole.kindOf(Symbol(a))] += used[a];
     for (uint32_t a = 0; a < problem.letters; ++a) {
-        if (!used[a])
-            continue;
+        if (!used[a] || sharing[whole.kindOf(Symbol(a))] == 1)
+            continue; // a kind of its own already
         ++stats.letterChecks;
         const Balance one = Balance::ofLetter(root.system, problem.letters, Symbol(a));
         try {

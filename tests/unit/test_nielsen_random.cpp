@@ -217,7 +217,8 @@ Problem randomProblem(Random& r, bool quadratic) {
 // split order given (the rarest-variables order on a random seed each).
 void checkAgainstBruteForce(
     bool quadratic, unsigned base, int searched,
-    Words::Nielsen::SplitOrder order = Words::Nielsen::SplitOrder::FewestBranches) {
+    Words::Nielsen::SplitOrder order = Words::Nielsen::SplitOrder::FewestBranches,
+    size_t letterCounts = Words::Nielsen::Balance::defaultCounts) {
     Random r(seed(base));
     Tally tally;
     for (int done = 0, tries = 0; done < searched && tries < 20 * searched; ++tries) {
@@ -226,6 +227,7 @@ void checkAgainstBruteForce(
         settings.lengthFirst = r.chance(50);
         settings.inheritSides = r.chance(50);
         settings.order = order;
+        settings.letterCounts = letterCounts;
         if (order != Words::Nielsen::SplitOrder::FewestBranches)
             settings.seed = static_cast<uint64_t>(r.below(1000000));
         // Every other root tries the smallest lengths of its conditions, the others any point's.
@@ -268,6 +270,12 @@ TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForcePart2) {
 TEST(NielsenRandom, TheRarestVariablesOrderAgreesWithBruteForce) {
     checkAgainstBruteForce(true, 14, 500, Words::Nielsen::SplitOrder::RarestVariables);
     checkAgainstBruteForce(false, 15, 500, Words::Nielsen::SplitOrder::RarestVariables);
+}
+
+// Few counts kept: with two variables all of them, with three the lengths alone in every
+// system and the root's letters counted one by one.
+TEST(NielsenRandom, FewLetterCountsAgreeWithBruteForce) {
+    checkAgainstBruteForce(false, 16, 300, Words::Nielsen::SplitOrder::FewestBranches, 4);
 }
 
 // Two problems over disjoint variables, one on X and Y, one on Z and W renamed from it; a
@@ -413,8 +421,8 @@ TEST(NielsenRandom, GeneratedProblemsAgreeWithTheirKind) {
 namespace {
 
 // A block fixed to a word by one equation, and the block again in another beside a letter that
-// the word may lack, with the abstraction kept to the lengths (no counts at all) so that only
-// the root's letters counted one by one see the clash. The traps: the word has the letter, or a
+// the word may lack, with the abstraction kept to the lengths or to one letter of its own, so
+// that only the root's letters counted one by one see most clashes. The traps: the word has the letter, or a
 // variable that also occurs on the block's side can carry it, or the letter is on both sides.
 Problem blockBesideLetter(Random& r) {
     Problem p{"XYZW", "abc", {}, {}};
@@ -442,7 +450,8 @@ TEST(NielsenRandom, OneLetterCountedAloneAgreesWithBruteForce) {
         const Problem p = blockBesideLetter(r);
         SCOPED_TRACE(describe(p));
         Words::Nielsen::SearchSettings settings;
-        settings.letterCounts = 0;
+        // No counts at all, or one letter of its own beside the others in one kind.
+        settings.letterCounts = r.chance(50) ? 0 : 2 * p.variables.size();
         settings.lengthFirst = r.chance(50);
         const Outcome o = solve(p, 2000, settings);
         EXPECT_EQ(o.fault, "");
