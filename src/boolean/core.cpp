@@ -304,6 +304,10 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
         skeleton.assertRoot(root);
     skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
+    // The code of a letter or a number's digits may ask for letters outside the alphabet's
+    // choice (codes.cpp, numbers.cpp); spelled letters would fix them within it.
+    if (reduced.codes.empty() && reduced.conversions.empty())
+        skeleton.spellLetters(reduced.lettersAt);
     return Loop(problem, reduced, skeleton, solve).run();
 }
 
