@@ -8,6 +8,7 @@
 
 #include <boost/pending/disjoint_sets.hpp>
 
+#include "boolean/fixed.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
@@ -288,9 +289,10 @@ Answer Loop::run() {
 Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     StoreGuard guard(problem.store);
     // The string functions first: their definitions may use ite, which lifting then takes.
+    // Words fixed first, so that the string functions over them are evaluated.
     Reduce::Reduced reduced =
-        Reduce::reduce(problem.store, problem.assertions, problem.stringConstants.size(),
-                       problem.integerConstants.size());
+        Reduce::reduce(problem.store, putInFixedWords(problem.store, problem.assertions),
+                       problem.stringConstants.size(), problem.integerConstants.size());
     std::vector<std::string> strings = problem.stringConstants;
     strings.insert(strings.end(), reduced.freshStrings.begin(), reduced.freshStrings.end());
     std::vector<std::string> integers = problem.integerConstants;

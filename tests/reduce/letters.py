@@ -3,7 +3,7 @@
 conjunctions, with some Boolean structure, of comparisons between str.at and str.substr at
 constant positions, with letters, and of lengths, over two string constants, in the idiom of
 generated programs' path conditions ((not (= (ite A 1 0) 0)) for A). Each runs through kelvane,
-z3 and cvc5; kelvane's models are checked, its unsat refuted by brute force over words of up
+z3 and cvc5, some with a conjunct that fixes a constant's word; kelvane's models are checked, its unsat refuted by brute force over words of up
 to five letters from four and against the peers (differential_runs.judge).
 
 Usage: letters.py KELVANE [COUNT] [SEED]; COUNT defaults to $KELVANE_LETTER_SCRIPTS or 60.
@@ -33,12 +33,18 @@ def gen_letter(r):
     return ("at", gen_var(r), ("num", r.randint(-1, 4) if r.random() < 0.1 else r.randint(0, 4)))
 
 
+def gen_word(r, longest):
+    return ("lit", "".join(r.choice(LETTERS) for _ in range(r.randint(0, longest))))
+
+
 def gen_atom(r):
     k = r.random()
     if k < 0.55:
         return ("eq", gen_letter(r), gen_letter(r))
+    if k < 0.62:
+        return ("eq", gen_var(r), gen_word(r, 4))
     if k < 0.7:
-        word = ("lit", "".join(r.choice(LETTERS) for _ in range(r.randint(0, 2))))
+        word = gen_word(r, 2)
         other = ("substr", gen_var(r), ("num", r.randint(0, 3)), ("num", r.randint(0, 3)))
         return ("eq", ("substr", gen_var(r), ("num", r.randint(0, 3)), ("num", r.randint(1, 3))),
                 word if r.random() < 0.6 else other)
@@ -104,6 +110,10 @@ def brute_force(assertions):
 def one(kelvane, seed):
     r = random.Random(seed)
     assertions = [gen_formula(r, r.randint(0, 2)) for _ in range(r.randint(2, 9))]
+    if r.random() < 0.3:  # a word fixed by a conjunct, maybe through not and the ite idiom
+        fixed = ("eq", gen_var(r), gen_word(r, 5))
+        fixed = r.choice([fixed, ("ite01", fixed), ("not", ("not", fixed))])
+        assertions.insert(r.randint(0, len(assertions)), fixed)
     text = script_text(assertions)
     ours = run([kelvane], text)
     v = verdict(ours)
