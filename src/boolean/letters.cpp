@@ -8,8 +8,18 @@
 //   c = ""  <->  |s| <= j,    c = ""  <->  not |c| = 1                 theorems
 //   c = "" or OR_a c = "a"                                             true in every model over A
 //   not c = x or not c = y, for x != y in A and ""                     theorems
-// and each equation atom e between two such words c and d gets, for x in A and "",
-//   c = x and d = x  ->  e,    c = x and not d = x  ->  not e,   and the mirror   theorems
+// An equation atom e whose sides are runs (words read at consecutive positions of one word, in
+// order, as str.substr at constant positions gives) or a run and a literal word is spelled out
+// position by position: for each k, q_k says the sides' k-th items are alike, an item past a
+// side's end counting as "", and
+//   e -> q_k for each k,    (q_1 and ... and q_m) -> e                        theorems
+// with q_k defined from the letters' atoms: c = x and d = x -> q_k, c = x and not d = x ->
+// not q_k and the mirror, for x in A and "" (q_k is e itself for two single words); q_k is
+// c = "a" against a literal a and c = "" past the other side's end; a literal past the end of
+// a run makes e false. Exact because within a run only a tail can be "" (str.at(s, j) = ""
+// means |s| <= j, so every later position is "" too): the run's word is its first items up
+// to the first "", and two words are equal exactly when they agree position by position with
+// "" past their ends.
 //
 // Why an unsat stays right: every one of these clauses holds in every model over A of the
 // assertions (extended by the values of the fresh constants), and so do the skeleton's other
@@ -19,6 +29,8 @@
 // the alphabet was chosen and are not counted for it, nor reduced when false, as the clauses
 // above already make a false c = "a" hold of the letters chosen).
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "boolean/skeleton.h"
@@ -27,6 +39,7 @@ namespace Words {
 namespace Boolean {
 
 using Sat::Lit;
+using Sat::mkLit;
 using Smtlib::Item;
 
 bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& read) {
@@ -59,22 +72,77 @@ bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& read) {
             for (std::size_t j = i + 1; j < choices.size(); ++j)
                 solver.addClause({~choices[i], ~choices[j]});
     }
-    auto spellingOf = [&](const std::vector<Item>& side) -> const std::vector<Lit>* {
-        if (side.size() != 1 || side.front().isLetter())
-            return nullptr;
-        auto found = spelled.find(side.front().constantIndex());
-        return found == spelled.end() ? nullptr : &found->second;
+    // A side that is letters of consecutive positions of one word, in order: a run.
+    std::unordered_map<std::size_t, const Reduce::LetterAt*> readAt;
+    for (const Reduce::LetterAt& at : read)
+        readAt.emplace(at.letter, &at);
+    auto isRun = [&](const std::vector<Item>& side) {
+        for (std::size_t k = 0; k < side.size(); ++k) {
+            if (side[k].isLetter() || !readAt.count(side[k].constantIndex()))
+                return false;
+            const Reduce::LetterAt* at = readAt.at(side[k].constantIndex());
+            const Reduce::LetterAt* first = readAt.at(side[0].constantIndex());
+            if (at->word != first->word || at->position != first->position + k)
+                return false;
+        }
+        return !side.empty();
+    };
+    auto isWord = [](const std::vector<Item>& side) {
+        return std::all_of(side.begin(), side.end(), [](const Item& i) { return i.isLetter(); });
     };
     for (const auto& [e, eq] : equationAtoms) {
-        const std::vector<Lit>* c = spellingOf(eq.lhs);
-        const std::vector<Lit>* d = spellingOf(eq.rhs);
-        if (!c || !d)
+        const std::vector<Item>& u = eq.lhs;
+        const std::vector<Item>& v = eq.rhs;
+        if (!(isRun(u) && (isRun(v) || isWord(v))) && !(isWord(u) && isRun(v)))
             continue;
-        for (std::size_t x = 0; x < c->size(); ++x) {
-            solver.addClause({~(*c)[x], ~(*d)[x], e});
-            solver.addClause({~(*c)[x], (*d)[x], ~e});
-            solver.addClause({~(*d)[x], (*c)[x], ~e});
+        // Whether the sides agree at k, "" standing past a side's end; never when a letter
+        // meets the end of a side; nullopt when that is not spelled out.
+        auto same = [&](std::size_t k, bool& never) -> std::optional<Lit> {
+            const Item* a = k < u.size() ? &u[k] : nullptr;
+            const Item* b = k < v.size() ? &v[k] : nullptr;
+            if (!a || a->isLetter())
+                std::swap(a, b);
+            if (!a || a->isLetter()) {
+                never = !a || !b; // a letter against the end of the other side
+                return std::nullopt;
+            }
+            if (!b)
+                return spelled.at(a->constantIndex()).front();
+            const std::vector<Lit>& c = spelled.at(a->constantIndex());
+            if (b->isLetter()) {
+                auto at = std::lower_bound(letters.begin(), letters.end(), b->codePoint());
+                if (at == letters.end() || *at != b->codePoint())
+                    return std::nullopt;
+                return c[1 + (at - letters.begin())];
+            }
+            const std::vector<Lit>& d = spelled.at(b->constantIndex());
+            Lit q = u.size() == 1 && v.size() == 1 ? e : mkLit(solver.newVar());
+            for (std::size_t x = 0; x < c.size(); ++x) {
+                solver.addClause({~c[x], ~d[x], q});
+                solver.addClause({~c[x], d[x], ~q});
+                solver.addClause({~d[x], c[x], ~q});
+            }
+            return q;
+        };
+        Sat::LitVec some{e};
+        bool exact = true, never = false;
+        for (std::size_t k = 0; k < std::max(u.size(), v.size()) && exact && !never; ++k) {
+            std::optional<Lit> q = same(k, never);
+            if (never)
+                break;
+            if (!q) {
+                exact = false;
+                break;
+            }
+            if (*q != e) {
+                solver.addClause({~e, *q});
+                some.push_back(~*q);
+            }
         }
+        if (never)
+            solver.addClause({~e});
+        else if (exact && some.size() > 1)
+            solver.addClause(some);
     }
     return true;
 }
