@@ -16,7 +16,7 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
 sys.path.insert(0, here)
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402
+from differential_runs import try_script, campaign  # noqa: E402
 import differential as strings  # noqa: E402
 
 LETTERS = "ab"
@@ -51,16 +51,13 @@ def gen_atom(r):
     return (r.choice(["<=", "="]), ("len", gen_var(r)), ("num", r.randint(0, 5)))
 
 
+def gen_leaf(r):
+    a = gen_atom(r)
+    return ("ite01", a) if r.random() < 0.5 else a
+
+
 def gen_formula(r, depth):
-    if depth == 0 or r.random() < 0.6:
-        a = gen_atom(r)
-        return ("ite01", a) if r.random() < 0.5 else a
-    k = r.random()
-    if k < 0.4:
-        return ("not", gen_formula(r, depth - 1))
-    if k < 0.75:
-        return ("or", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
-    return ("and", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
+    return strings.gen_formula(r, depth, gen_leaf, 0.6, 0.4, 0.75)
 
 
 def show(t):
@@ -114,13 +111,8 @@ def one(kelvane, seed):
         fixed = ("eq", gen_var(r), gen_word(r, 5))
         fixed = r.choice([fixed, ("ite01", fixed), ("not", ("not", fixed))])
         assertions.insert(r.randint(0, len(assertions)), fixed)
-    text = script_text(assertions)
-    ours = run([kelvane], text)
-    v = verdict(ours)
-    peers = peers_on(script_text(assertions, False))
-    fault = judge(v, lambda: all(value(a, strings.parse_model(ours)) for a in assertions),
-                  lambda: brute_force(assertions), peers)
-    return seed, v, peers, fault, text
+    return try_script(kelvane, seed, assertions, script_text, value, strings.parse_model,
+                      brute_force)
 
 
 def main():
