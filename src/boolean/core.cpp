@@ -10,6 +10,7 @@
 #include <boost/pending/disjoint_sets.hpp>
 
 #include "boolean/congruence.h"
+#include "boolean/fixed.h"
 #include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
@@ -341,9 +342,10 @@ Answer Loop::run() {
 Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     StoreGuard guard(problem.store);
     // The string functions first: their definitions may use ite, which lifting then takes.
+    // Words fixed first, so that the string functions over them are evaluated.
     Reduce::Reduced reduced =
-        Reduce::reduce(problem.store, problem.assertions, problem.stringConstants.size(),
-                       problem.integerConstants.size());
+        Reduce::reduce(problem.store, putInFixedWords(problem.store, problem.assertions),
+                       problem.stringConstants.size(), problem.integerConstants.size());
     std::vector<std::string> strings = problem.stringConstants;
     strings.insert(strings.end(), reduced.freshStrings.begin(), reduced.freshStrings.end());
     std::vector<std::string> integers = problem.integerConstants;
@@ -357,6 +359,10 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
         skeleton.assertRoot(root);
     skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
+    // The code of a letter or a number's digits may ask for letters outside the alphabet's
+    // choice (codes.cpp, numbers.cpp); spelled letters would fix them within it.
+    if (reduced.codes.empty() && reduced.conversions.empty())
+        skeleton.spellLetters(reduced.lettersAt);
     return Loop(problem, reduced, skeleton, solve).run();
 }
 

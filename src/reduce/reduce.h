@@ -38,14 +38,21 @@ struct Conversion {
     Smtlib::TermId argument, result;
 };
 
+// A word of length at most one read at a constant position: the string constant letter is
+// str.at(word, position) (positions.cpp). Indices are constant indices.
+struct LetterAt {
+    std::size_t word, position, letter;
+};
+
 struct Reduced {
     std::vector<Smtlib::TermId> roots;      // Bool terms without string functions; all must hold
     std::vector<std::string> freshStrings;  // names of the fresh string constants, in index order
     std::vector<std::string> freshIntegers; // likewise
     std::vector<CodeLink> codes;            // their letters are renamed in a model, see below
     std::vector<Conversion> conversions;    // refined by the models that break them, see below
-    std::vector<char32_t> letters; // the alphabet must hold them: refinements' literals use them
-    bool relaxed = false;          // a relaxation was used: a model must be checked, as always
+    std::vector<char32_t> letters;   // the alphabet must hold them: refinements' literals use them
+    std::vector<LetterAt> lettersAt; // every letter read at a constant position
+    bool relaxed = false;            // a relaxation was used: a model must be checked, as always
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones
