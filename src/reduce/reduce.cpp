@@ -52,6 +52,13 @@ void passDown(const TermStore& store, TermId t, std::vector<unsigned char>& pola
     }
 }
 
+bool languageIte(const TermStore& store, const std::vector<TermId>& args) {
+    for (TermId a : args)
+        if (store[a].op == Op::Ite && store[a].sort == Sort::RegLan)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TermId Builder::freshString() {
@@ -160,6 +167,15 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
             result = reduceCode(build, term.op, args);
         } else if (Smtlib::isStringFunction(term.op)) {
             result = reduceNumber(build, term.op, args);
+        } else if (term.op == Op::InRe &&
+                   (languageIte(store, args) || !store[args[1]].ground)) {
+            unsigned char p = polarity[t];
+            result = liftLanguageIte(build, term.op, term.sort, args,
+                                     [&](const std::vector<TermId>& leaf) {
+                                         return reduceMembership(build, leaf[0], leaf[1], p);
+                                     });
+        } else if (languageIte(store, args)) {
+            result = liftLanguageIte(build, term.op, term.sort, args, nullptr);
         } else if (changed) {
             result = build.make(term.op, term.sort, args);
         }

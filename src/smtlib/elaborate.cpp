@@ -507,8 +507,6 @@ TermId Elaborator::apply(Op op, std::size_t node) {
                                          "the condition of ite is Bool, not " +
                                              std::string(sortName(store[args[0]].sort)));
         Sort sort = store[args[1]].sort;
-        if (sort == Sort::RegLan)
-            throw ScriptError::outside(where, "ite between regular languages");
         if (store[args[2]].sort != sort)
             throw ScriptError::malformed(where, std::string("the branches of ite are ") +
                                                     sortName(sort) + " and " +
@@ -545,8 +543,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
     }
 }
 
-// The operators of regular languages. Words inside a regex must be ground: a regex over
-// unknown words is no regular language of the fragment.
+// The operators of regular languages. str.to_re may take any word, which makes the language
+// depend on the model; the bounds of re.range must be ground.
 TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_t count) {
     std::size_t head = firstChild(node);
     const std::string& fname = e[head].text;
@@ -575,7 +573,6 @@ TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_
         return store.apply(op, Sort::Bool, where, args, count);
     case Op::ToRe:
         sorts({Sort::String});
-        ground(0);
         return store.apply(op, Sort::RegLan, where, args, count);
     case Op::ReRange:
         sorts({Sort::String, Sort::String});

@@ -125,6 +125,8 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::Parameter:
         throw ScriptError::malformed(term.where, "a parameter outside its macro");
     case Op::Ite:
+        if (term.sort == Sort::RegLan)
+            return; // read by the membership that uses it
         if (term.sort == Sort::Bool)
             truths[t] = truths.at(args[truths.at(args[0]) ? 1 : 2]);
         else
@@ -496,6 +498,10 @@ Automata::RegexId Evaluator::regexOf(TermId root) {
                 r = pool.charClass(Automata::CharClass::range(low[0], high[0]));
             break;
         }
+        case Op::Ite:
+            evaluate(args[0]);
+            r = regexes.at(args[truths.at(args[0]) ? 1 : 2]);
+            break;
         case Op::ReNone:
             break;
         case Op::ReAll:
