@@ -156,8 +156,14 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
                 result = build.number(value.integer(t));
             else
                 result = build.word(value.string(t));
+        } else if (term.op == Op::IndexOfRe) {
+            bool positive = polarity[t] == Positive;
+            result = liftLanguageIte(build, term.op, term.sort, args,
+                                     [&](const std::vector<TermId>& leaf) {
+                                         return reduceSearch(build, term.op, leaf, positive);
+                                     });
         } else if (term.op == Op::At || term.op == Op::Substr || term.op == Op::PrefixOf ||
-                   term.op == Op::SuffixOf) {
+                   term.op == Op::SuffixOf || term.op == Op::Update) {
             result = reducePosition(build, term.op, args);
         } else if (term.op == Op::Contains || term.op == Op::IndexOf || term.op == Op::Replace ||
                    term.op == Op::ReplaceAll) {

@@ -62,6 +62,8 @@ const Function functions[] = {
     {"int.to.str", Op::FromInt},
     {"str.<", Op::StringLess},
     {"str.<=", Op::StringLessEqual},
+    {"str.update", Op::Update},
+    {"str.indexof_re", Op::IndexOfRe},
     // Regular languages, with the names of SMT-LIB 2.5 beside those of 2.6.
     {"str.in_re", Op::InRe},
     {"str.in.re", Op::InRe},
@@ -140,6 +142,12 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
     case Op::ReplaceAll:
         result = S;
         return {S, S, S};
+    case Op::Update:
+        result = S;
+        return {S, I, S};
+    case Op::IndexOfRe:
+        result = I;
+        return {S, Sort::RegLan, I};
     case Op::IsDigit:
         result = Sort::Bool;
         return {S};
@@ -331,6 +339,8 @@ TermId Elaborator::atom(std::size_t node) {
         return store.literal(decodeLiteral(n.text, n.where), n.where);
     case Token::Kind::Keyword:
         throw ScriptError::malformed(n.where, "the keyword " + n.text + " is no term");
+    case Token::Kind::SingleQuoted:
+        throw ScriptError::outside(n.where, "OSTRICH's single-quoted literal " + n.text);
     default:
         break;
     }

@@ -520,6 +520,12 @@ const ScriptCase refusals[] = {
      "(error \"2:22: a word that is not constant under a repetition of a regular language is "
      "outside the supported fragment\")\nunknown\n",
      20},
+    {"OSTRICH's single-quoted regex, a backslash keeping a quote",
+     "(declare-fun x () String)\n(assert (str.in_re x (re.from_ecma2020 'a+\\'b+')))\n"
+     "(assert (= x 'ab'))\n(check-sat)",
+     "(error \"2:22: re.from_ecma2020 is outside the supported fragment\")\n(error \"3:14: "
+     "OSTRICH's single-quoted literal 'ab' is outside the supported fragment\")\nunknown\n",
+     20},
     {"a range between unknown words",
      "(declare-fun x () String)\n(assert (str.in_re \"b\" (re.range x \"c\")))\n(check-sat)",
      "(error \"2:24: re.range of a string that is not constant is outside the supported "
