@@ -106,11 +106,11 @@ TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args) {
                after = b.freshString(), written = b.freshString(), unused = b.freshString();
         TermId empty = b.word(U"");
         TermId inRange = b.all({b.lessEqual(b.number(0), i), b.less(i, b.length(s))});
-        TermId inside = b.all({b.equal(s, b.concat({before, covered, after})),
-                               b.equal(b.length(before), i), b.equal(t, b.concat({written, unused})),
-                               b.equal(b.length(written), b.length(covered)),
-                               b.equal(k, b.concat({before, written, after})),
-                               b.any({b.equal(unused, empty), b.equal(after, empty)})});
+        TermId inside = b.all(
+            {b.equal(s, b.concat({before, covered, after})), b.equal(b.length(before), i),
+             b.equal(t, b.concat({written, unused})), b.equal(b.length(written), b.length(covered)),
+             b.equal(k, b.concat({before, written, after})),
+             b.any({b.equal(unused, empty), b.equal(after, empty)})});
         b.define(b.ifThenElse(inRange, inside, b.equal(k, s)));
         return k;
     }

@@ -173,8 +173,7 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
             result = reduceCode(build, term.op, args);
         } else if (Smtlib::isStringFunction(term.op)) {
             result = reduceNumber(build, term.op, args);
-        } else if (term.op == Op::InRe &&
-                   (languageIte(store, args) || !store[args[1]].ground)) {
+        } else if (term.op == Op::InRe && (languageIte(store, args) || !store[args[1]].ground)) {
             unsigned char p = polarity[t];
             result = liftLanguageIte(build, term.op, term.sort, args,
                                      [&](const std::vector<TermId>& leaf) {

@@ -105,8 +105,9 @@ TermId firstMatch(Builder& b, TermId s, TermId r, TermId i) {
     }
     TermId all = b.make(Op::ReAll, Sort::RegLan, {});
     auto hasMatch = [&](TermId x) {
-        return b.make(Op::InRe, Sort::Bool,
-                      {b.constant(x, Sort::String), b.make(Op::ReConcat, Sort::RegLan, {all, r, all})});
+        return b.make(
+            Op::InRe, Sort::Bool,
+            {b.constant(x, Sort::String), b.make(Op::ReConcat, Sort::RegLan, {all, r, all})});
     };
     TermId skipped = b.freshString(), rest = b.freshString();
     TermId before = b.freshString(), match = b.freshString(), after = b.freshString();
@@ -114,12 +115,13 @@ TermId firstMatch(Builder& b, TermId s, TermId r, TermId i) {
     TermId found = b.all({b.equal(rest, b.concat({before, match, after})),
                           b.make(Op::InRe, Sort::Bool, {match, r}), b.negation(hasMatch(before)),
                           b.equal(k, b.plus(i, b.length(before)))});
-    b.define(b.ifThenElse(outside, b.equal(k, minusOne),
-                          b.all({split, b.ifThenElse(hasMatch(rest), found, b.equal(k, minusOne))})));
+    b.define(
+        b.ifThenElse(outside, b.equal(k, minusOne),
+                     b.all({split, b.ifThenElse(hasMatch(rest), found, b.equal(k, minusOne))})));
     // Words of one letter alone cannot reach past the end of before.
-    TermId longer = b.make(
-        Op::ReInter, Sort::RegLan,
-        {r, b.make(Op::ReComp, Sort::RegLan, {b.make(Op::ReAllChar, Sort::RegLan, {})})});
+    TermId longer =
+        b.make(Op::ReInter, Sort::RegLan,
+               {r, b.make(Op::ReComp, Sort::RegLan, {b.make(Op::ReAllChar, Sort::RegLan, {})})});
     if (!groundTruth(b, b.equal(longer, b.make(Op::ReNone, Sort::RegLan, {}))))
         b.relax();
     return k;

@@ -491,9 +491,7 @@ TermId Elaborator::apply(Op op, std::size_t node) {
     case Op::Mod:
         exactly(2);
         allOf(Sort::Int);
-        if (!store[args[1]].ground)
-            throw ScriptError::outside(where, fname + " by a term that is not constant");
-        if (Evaluator(store, Model()).integer(args[1]) == 0)
+        if (store[args[1]].ground && Evaluator(store, Model()).integer(args[1]) == 0)
             throw ScriptError::outside(where, "division by zero");
         return store.apply(op, Sort::Int, where, args, count);
     case Op::Abs:
