@@ -277,7 +277,9 @@ Answer Loop::run() {
         // Facts of the conversions' graphs and instances of the divisions that this model
         // breaks: theorems, so no blocking.
         std::vector<Smtlib::TermId> facts =
-            Reduce::refine(problem.store, reduced, allStrings, allIntegers);
+            Reduce::refine(problem.store, reduced, allStrings, allIntegers, [&](Smtlib::Sort sort) {
+                return skeleton.freshConstant(sort, problem.store[problem.assertions[0]].where);
+            });
         bool byZero = false;
         std::vector<Smtlib::TermId> divisions = refineDivisions(
             problem.store, lifted, Smtlib::Model{allStrings, allIntegers, model.booleans}, byZero);

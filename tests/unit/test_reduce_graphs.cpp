@@ -234,6 +234,26 @@ TEST(ReduceGraphs, UpdateAndFirstMatchTakeTheirValue) {
     expectAnswers(s);
 }
 
+// A conversion whose length is fixed is exact once its length case is in: these need it, as no
+// finite set of single values refutes them (z3 agrees with each answer).
+TEST(ReduceGraphs, LengthCasesMakeConversionsExact) {
+    Script s;
+    s.block("(assert (< 67 (str.to_int k)))\n(assert (= (str.len k) 2))\n"
+            "(assert (not (= k \"68\")))\n(check-sat)\n",
+            "sat\n");
+    s.block("(assert (= (str.len k) 3))\n(assert (> (str.to_int k) 999))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= (str.len (str.from_int n)) 2))\n(assert (> n 99))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= (str.len (str.from_int n)) 3))\n(assert (< n 100))\n(assert (>= n 0))\n"
+            "(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= (str.len k) 4))\n(assert (= (str.to_int k) (+ n 9990)))\n"
+            "(assert (> n 8))\n(check-sat)\n(get-value (k))\n",
+            "sat\n((k \"9999\"))\n");
+    expectAnswers(s);
+}
+
 TEST(ReduceGraphs, RelaxedModelsAreChecked) {
     // Each is sat with a model or unknown; an unsat or a model that breaks them would be wrong,
     // and the interpreter's own check turns a bad model into unknown before anyone sees it.
