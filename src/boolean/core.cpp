@@ -57,9 +57,9 @@ void add(Query& query, const Demand& d) {
 
 class Loop {
   public:
-    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
-         const Smtlib::Solver& solve)
-        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, const Lifted& lifted,
+         Skeleton& skeleton, const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), lifted(lifted), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
@@ -73,6 +73,7 @@ class Loop {
 
     const Problem& problem;
     const Reduce::Reduced& reduced;
+    const Lifted& lifted;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -327,9 +328,22 @@ Answer Loop::run() {
             model.verdict = Verdict::Sat;
             return model;
         }
-        // Facts of the conversions' graphs that this model breaks: theorems, so no blocking.
+        // Facts of the conversions' graphs and instances of the divisions that this model
+        // breaks: theorems, so no blocking.
         std::vector<Smtlib::TermId> facts =
-            Reduce::refine(problem.store, reduced, allStrings, allIntegers);
+            Reduce::refine(problem.store, reduced, allStrings, allIntegers, [&](Smtlib::Sort sort) {
+                return skeleton.freshConstant(sort, problem.store[problem.assertions[0]].where);
+            });
+        bool byZero = false;
+        std::vector<Smtlib::TermId> divisions = refineDivisions(
+            problem.store, lifted, Smtlib::Model{allStrings, allIntegers, model.booleans}, byZero);
+        facts.insert(facts.end(), divisions.begin(), divisions.end());
+        // Models that divide by zero cannot be checked, and nothing keeps them from coming back.
+        if (facts.empty() && byZero) {
+            Answer answer;
+            answer.reasonUnknown = "a model divides by a term that is zero in it";
+            return answer;
+        }
         for (Smtlib::TermId fact : facts)
             skeleton.assertRoot(fact);
         if (facts.empty())
@@ -363,7 +377,7 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     // choice (codes.cpp, numbers.cpp); spelled letters would fix them within it.
     if (reduced.codes.empty() && reduced.conversions.empty())
         skeleton.spellLetters(reduced.lettersAt);
-    return Loop(problem, reduced, skeleton, solve).run();
+    return Loop(problem, reduced, lifted, skeleton, solve).run();
 }
 
 } // namespace Boolean

@@ -17,6 +17,7 @@
 // assertions; whoever answers sat checks the model against the assertions as written first.
 // A function with neither is refused as outside, which makes the answer unknown.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,12 @@ void renameLinkedLetters(const Reduced& reduced, std::vector<std::u32string>& st
                          const std::vector<std::int64_t>& integers);
 
 // Facts of the conversions' graphs that the model (a value per constant, declared and fresh)
-// breaks, as Bool terms over the reduced assertions' constants; none when it breaks none.
+// breaks, as Bool terms over the reduced assertions' constants and new ones that fresh makes (a
+// constant term of the sort asked for); none when it breaks none.
 std::vector<Smtlib::TermId> refine(Smtlib::TermStore& store, const Reduced& reduced,
                                    const std::vector<std::u32string>& strings,
-                                   const std::vector<std::int64_t>& integers);
+                                   const std::vector<std::int64_t>& integers,
+                                   const std::function<Smtlib::TermId(Smtlib::Sort)>& fresh);
 
 } // namespace Reduce
 } // namespace Words
