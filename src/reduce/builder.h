@@ -95,6 +95,10 @@ class Builder {
 TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args);
 TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool positive);
 TermId reduceNumber(Builder& b, Op op, const std::vector<TermId>& args);
+TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args);
+// The facts of refine (reduce.h) for the replacements (replacement.cpp).
+std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
+                                       const std::vector<std::u32string>& strings);
 TermId reduceCode(Builder& b, Op op, const std::vector<TermId>& args);
 // The definitions of the codes linked by codeOf, once every other root is in.
 void defineCodes(Builder& b);

@@ -102,6 +102,8 @@ std::vector<TermId> refine(TermStore& store, const Reduced& reduced,
                                     b.equal(c.argument, b.number(valueOf(w)))));
         }
     }
+    for (TermId fact : refineReplacements(store, reduced, strings))
+        facts.push_back(fact);
     return facts;
 }
 
