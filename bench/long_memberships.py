@@ -16,9 +16,9 @@ from 10 000 to 20 000:
 
 Results, seed 1, count 4, 10 s wall, 3 runs at a time on this machine under load (kelvane
 'Auto(0)' as kelvane-smt, z3 4.8.12, cvc5 1.0.3): scripts decided of 4 per family, none wrong,
-every kelvane model checked; kelvane took under 0.1 s on each one it decided, and every
-undecided one of any solver ran into the limit. "roots" needs the search to see that commuting
-words share their root, which the views alone do not give (its x := y x' cycle grows them).
+every kelvane model checked; kelvane took under 0.1 s on each, and every undecided one of any
+solver ran into the limit. "roots" is decided by the memberships as equations (t w = w t) and
+the rule that a non-empty word commuting with two words makes their primitive roots equal.
 """
 
 import argparse
@@ -35,7 +35,7 @@ family    kelvane  z3  cvc5
 commute   4        0   0
 power     4        0   0
 letter    4        4   0
-roots     0        0   4
+roots     4        0   4
 both      4        0   0
 """
 

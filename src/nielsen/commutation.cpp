@@ -23,7 +23,7 @@ Side concatenated(const Side& a, const Side& b) {
     return ab;
 }
 
-// The sides P, Q of an equation P Q = Q P with both holding a variable.
+// The sides P, Q of an equation P Q = Q P with at least one holding a variable.
 std::optional<std::pair<Side, Side>> commutingParts(const Equation& e) {
     const Side& l = e.lhs;
     const Side& r = e.rhs;
@@ -32,7 +32,7 @@ std::optional<std::pair<Side, Side>> commutingParts(const Equation& e) {
     for (size_t i = 1; i < l.size(); ++i) {
         Side p(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(i));
         Side q(l.begin() + static_cast<std::ptrdiff_t>(i), l.end());
-        if (r == concatenated(q, p) && holdsVariable(p) && holdsVariable(q))
+        if (r == concatenated(q, p) && (holdsVariable(p) || holdsVariable(q)))
             return std::make_pair(std::move(p), std::move(q));
     }
     return std::nullopt;
@@ -96,6 +96,8 @@ size_t rewriteCommutations(Problem& problem, Lia::Library& library) {
             if (!parts)
                 continue;
             for (const auto& [p, q] : {*parts, std::pair(parts->second, parts->first)}) {
+                if (!holdsVariable(p))
+                    continue;
                 const auto root = knownRoot(problem, k, p);
                 if (!root || !forcedNonEmpty(problem, p, library))
                     continue;

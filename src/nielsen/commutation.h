@@ -12,7 +12,9 @@
 // is also the primitive root of P's word, and P Q = Q P holds exactly when Q is a power of r,
 // that is when Q r = r Q. Replacing the one equation by the other therefore keeps every
 // solution and adds none, as long as the equation P w = w P stays in the system (it is never the
-// one replaced).
+// one replaced). Q may be letters alone: then P Q = Q P becomes the equation Q r = r Q without
+// variables, which holds exactly when Q is a power of r, so that P w = w P and P u = u P with P
+// non-empty and w, u of different primitive roots have no solution.
 
 #include <cstddef>
 

@@ -845,9 +845,9 @@ Truth powersAsEquations(Query& part) {
     return Truth::Open;
 }
 
-// The relaxation first, as its equations are the part's own; when it cannot decide, the word
-// road that carries the memberships exactly, and then the memberships in powers of a word turned
-// into equations.
+// The relaxation first, as its equations are the part's own; when it cannot decide and every
+// membership is in powers of a word, those as equations; else the word road that carries the
+// memberships exactly, and then the memberships in powers of a word turned into equations.
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
@@ -857,20 +857,23 @@ Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
     Answer relaxed = Relaxation(part, words, limits, caps).run();
     if (relaxed.verdict != Verdict::Unknown)
         return relaxed;
+    Query powers = part;
+    Truth t = powersAsEquations(powers);
+    if (t == Truth::False)
+        return withVerdict(Verdict::Unsat);
+    // Memberships that are all powers of words leave equations alone, the word methods' own
+    // ground, which beats carrying the memberships through the search.
+    if (t != Truth::TooLarge && powers.memberships.empty())
+        return words(powers);
     if (exact) {
         Answer a = exact(part);
         if (a.verdict == Verdict::Unsat ||
             (a.verdict == Verdict::Sat && Smtlib::satisfies(part, a.strings, a.integers)))
             return a;
     }
-    Query powers = part;
-    Truth t = powersAsEquations(powers);
-    if (t == Truth::False)
-        return withVerdict(Verdict::Unsat);
     if (t == Truth::TooLarge || powers.memberships.size() == part.memberships.size())
         return relaxed;
-    return powers.memberships.empty() ? words(powers)
-                                      : Relaxation(powers, words, limits, caps).run();
+    return Relaxation(powers, words, limits, caps).run();
 }
 
 } // namespace

@@ -242,6 +242,21 @@ TEST(NielsenRewrite, DecidesCommutationInBlocks) {
          Verdict::Unsat,
          true,
          3},
+        {"one part commuting with two words of one root",
+         {"X", "ab", {{"Xab", "abX"}, {"Xabab", "ababX"}}, {atLeast('X', 1)}},
+         Verdict::Sat,
+         true,
+         4},
+        {"one part commuting with two conjugate words",
+         {"X", "ab", {{"Xaab", "aabX"}, {"Xaba", "abaX"}}, {atLeast('X', 1)}},
+         Verdict::Unsat,
+         true,
+         6},
+        {"two conjugate words and a part that may be empty",
+         {"X", "ab", {{"Xaab", "aabX"}, {"Xaba", "abaX"}}, {}},
+         Verdict::Sat,
+         false,
+         2},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.name);
