@@ -54,6 +54,11 @@ const Function functions[] = {
     {"str.indexof", Op::IndexOf},
     {"str.replace", Op::Replace},
     {"str.replace_all", Op::ReplaceAll},
+    {"str.replaceall", Op::ReplaceAll},
+    {"str.replace_re", Op::ReplaceRe},
+    {"str.replace_re_all", Op::ReplaceReAll},
+    {"str.replace_re_longest", Op::ReplaceReLongest},
+    {"str.replace_re_longest_all", Op::ReplaceReLongestAll},
     {"str.is_digit", Op::IsDigit},
     {"str.to_code", Op::ToCode},
     {"str.from_code", Op::FromCode},
@@ -149,6 +154,12 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
     case Op::IndexOfRe:
         result = I;
         return {S, Sort::RegLan, I};
+    case Op::ReplaceRe:
+    case Op::ReplaceReAll:
+    case Op::ReplaceReLongest:
+    case Op::ReplaceReLongestAll:
+        result = S;
+        return {S, Sort::RegLan, S};
     case Op::IsDigit:
         result = Sort::Bool;
         return {S};
