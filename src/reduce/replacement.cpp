@@ -87,15 +87,15 @@ void unfold(Builder& b, const Replacement& shape, TermId s, TermId k, TermId u, 
         b.result().rests.push_back({shape.op, shape.written, s, u, k});
         return;
     }
-    MatchStep step{language, isLongest(shape.op), s, b.freshString(), b.freshString(),
-                   b.freshString()};
+    MatchStep step{language,        isLongest(shape.op), s,
+                   b.freshString(), b.freshString(),     b.freshString()};
     std::vector<TermId> split{b.equal(s, b.concat({step.before, step.match, step.after})),
                               member(b, step.match, language),
                               b.negation(member(b, step.before, anywhere))};
     if (!step.longest) {
-        TermId longer = regex(
-            b, Op::ReConcat,
-            {language, regex(b, Op::ReConcat, {regex(b, Op::ReAllChar, {}), everything(b)})});
+        TermId longer =
+            regex(b, Op::ReConcat,
+                  {language, regex(b, Op::ReConcat, {regex(b, Op::ReAllChar, {}), everything(b)})});
         split.push_back(b.negation(member(b, step.match, longer)));
     }
     if (isAll(shape.op)) {
@@ -118,21 +118,25 @@ TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args) {
     if (op == Op::ReplaceAll) {
         std::u32string pattern;
         if (!b.groundWord(args[1], pattern))
-            throw Smtlib::ScriptError::outside(b.where, "str.replace_all with a pattern not ground");
+            throw Smtlib::ScriptError::outside(b.where,
+                                               "str.replace_all with a pattern not ground");
         if (pattern.empty())
             return args[0];
         language = regex(b, Op::ToRe, {args[1]});
+    } else if (!b.terms()[language].ground) {
+        throw Smtlib::ScriptError::outside(b.where, std::string(Smtlib::stringFunctionName(op)) +
+                                                        " of a regex not ground");
     }
     bool nullable = groundTruth(b, member(b, b.word(U""), language));
     if (nullable && isLongest(op))
-        throw Smtlib::ScriptError::outside(
-            b.where, std::string(Smtlib::stringFunctionName(op)) + " of a regex with the empty word");
+        throw Smtlib::ScriptError::outside(b.where, std::string(Smtlib::stringFunctionName(op)) +
+                                                        " of a regex with the empty word");
     if (nullable && op == Op::ReplaceRe)
         return b.concat({args[2], args[0]});
     if (op == Op::ReplaceReAll)
-        language = regex(b, Op::ReInter,
-                         {language, regex(b, Op::ReConcat,
-                                          {regex(b, Op::ReAllChar, {}), everything(b)})});
+        language =
+            regex(b, Op::ReInter,
+                  {language, regex(b, Op::ReConcat, {regex(b, Op::ReAllChar, {}), everything(b)})});
     Replacement shape{op, args[1], language};
     TermId s = b.constant(args[0], Sort::String), u = b.constant(args[2], Sort::String);
     TermId k = b.freshString();
@@ -165,9 +169,8 @@ std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
             for (std::size_t i = 0; i < a.size(); ++i)
                 none.push_back(b.negation(
                     member(b, b.concat({b.word(a.substr(i)), step.match, step.after}), begins)));
-            facts.push_back(
-                b.any({b.negation(active), b.negation(b.equal(step.before, b.word(a))),
-                       b.all(none)}));
+            facts.push_back(b.any(
+                {b.negation(active), b.negation(b.equal(step.before, b.word(a))), b.all(none)}));
         }
         if (!step.longest)
             continue;
@@ -181,10 +184,9 @@ std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
                            everything(b)})}),
              everything(b)});
         if (groundTruth(b, member(b, b.word(m + rest), longer)))
-            facts.push_back(b.any({b.negation(active),
-                                   b.negation(b.equal(step.match, b.word(m))),
-                                   b.negation(member(b, b.concat({step.match, step.after}),
-                                                     longer))}));
+            facts.push_back(
+                b.any({b.negation(active), b.negation(b.equal(step.match, b.word(m))),
+                       b.negation(member(b, b.concat({step.match, step.after}), longer))}));
     }
     for (const Rest& r : reduced.rests) {
         const std::u32string &s = value(r.subject), &u = value(r.by), &k = value(r.result);
@@ -193,9 +195,9 @@ std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
         std::u32string truth = Smtlib::Evaluator(store, none).string(exact);
         if (truth == k)
             continue;
-        facts.push_back(b.any({b.negation(b.equal(r.subject, b.word(s))),
-                               b.negation(b.equal(r.by, b.word(u))),
-                               b.equal(r.result, b.word(truth))}));
+        facts.push_back(
+            b.any({b.negation(b.equal(r.subject, b.word(s))), b.negation(b.equal(r.by, b.word(u))),
+                   b.equal(r.result, b.word(truth))}));
     }
     return facts;
 }

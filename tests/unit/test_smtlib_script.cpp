@@ -556,7 +556,7 @@ const ScriptCase refusals[] = {
     {"str.replace_re_all with a regex that is not constant",
      "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re x) \"b\") x))\n"
      "(check-sat)",
-     "(error \"2:34: str.to_re of a string that is not constant is outside the supported "
+     "(error \"2:12: str.replace_re_all of a regex not ground is outside the supported "
      "fragment\")\nunknown\n",
      20},
     {"a quantifier",
