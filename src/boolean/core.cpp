@@ -10,6 +10,7 @@
 #include <boost/pending/disjoint_sets.hpp>
 
 #include "boolean/congruence.h"
+#include "boolean/fixed.h"
 #include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
@@ -56,9 +57,9 @@ void add(Query& query, const Demand& d) {
 
 class Loop {
   public:
-    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
-         const Smtlib::Solver& solve)
-        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, const Lifted& lifted,
+         Skeleton& skeleton, const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), lifted(lifted), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
@@ -72,6 +73,7 @@ class Loop {
 
     const Problem& problem;
     const Reduce::Reduced& reduced;
+    const Lifted& lifted;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -326,9 +328,22 @@ Answer Loop::run() {
             model.verdict = Verdict::Sat;
             return model;
         }
-        // Facts of the conversions' graphs that this model breaks: theorems, so no blocking.
+        // Facts of the conversions' graphs and instances of the divisions that this model
+        // breaks: theorems, so no blocking.
         std::vector<Smtlib::TermId> facts =
-            Reduce::refine(problem.store, reduced, allStrings, allIntegers);
+            Reduce::refine(problem.store, reduced, allStrings, allIntegers, [&](Smtlib::Sort sort) {
+                return skeleton.freshConstant(sort, problem.store[problem.assertions[0]].where);
+            });
+        bool byZero = false;
+        std::vector<Smtlib::TermId> divisions = refineDivisions(
+            problem.store, lifted, Smtlib::Model{allStrings, allIntegers, model.booleans}, byZero);
+        facts.insert(facts.end(), divisions.begin(), divisions.end());
+        // Models that divide by zero cannot be checked, and nothing keeps them from coming back.
+        if (facts.empty() && byZero) {
+            Answer answer;
+            answer.reasonUnknown = "a model divides by a term that is zero in it";
+            return answer;
+        }
         for (Smtlib::TermId fact : facts)
             skeleton.assertRoot(fact);
         if (facts.empty())
@@ -341,9 +356,10 @@ Answer Loop::run() {
 Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     StoreGuard guard(problem.store);
     // The string functions first: their definitions may use ite, which lifting then takes.
+    // Words fixed first, so that the string functions over them are evaluated.
     Reduce::Reduced reduced =
-        Reduce::reduce(problem.store, problem.assertions, problem.stringConstants.size(),
-                       problem.integerConstants.size());
+        Reduce::reduce(problem.store, putInFixedWords(problem.store, problem.assertions),
+                       problem.stringConstants.size(), problem.integerConstants.size());
     std::vector<std::string> strings = problem.stringConstants;
     strings.insert(strings.end(), reduced.freshStrings.begin(), reduced.freshStrings.end());
     std::vector<std::string> integers = problem.integerConstants;
@@ -357,7 +373,11 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
         skeleton.assertRoot(root);
     skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
-    return Loop(problem, reduced, skeleton, solve).run();
+    // The code of a letter or a number's digits may ask for letters outside the alphabet's
+    // choice (codes.cpp, numbers.cpp); spelled letters would fix them within it.
+    if (reduced.codes.empty() && reduced.conversions.empty())
+        skeleton.spellLetters(reduced.lettersAt);
+    return Loop(problem, reduced, lifted, skeleton, solve).run();
 }
 
 } // namespace Boolean
