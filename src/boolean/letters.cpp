@@ -91,8 +91,8 @@ bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& read) {
         return std::all_of(side.begin(), side.end(), [](const Item& i) { return i.isLetter(); });
     };
     for (const auto& atom : equationAtoms) {
-        const Lit e = atom.first; // a named copy: lambdas cannot capture structured bindings
-        const Smtlib::Equation& eq = atom.second;
+        const Lit e = atom.first;
+        const auto& eq = atom.second;
         const std::vector<Item>& u = eq.lhs;
         const std::vector<Item>& v = eq.rhs;
         if (!(isRun(u) && (isRun(v) || isWord(v))) && !(isWord(u) && isRun(v)))
