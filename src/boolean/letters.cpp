@@ -90,9 +90,10 @@ bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& read) {
     auto isWord = [](const std::vector<Item>& side) {
         return std::all_of(side.begin(), side.end(), [](const Item& i) { return i.isLetter(); });
     };
-    for (const auto& [e, eq] : equationAtoms) {
-        const std::vector<Item>& u = eq.lhs;
-        const std::vector<Item>& v = eq.rhs;
+    for (const auto& atom : equationAtoms) {
+        const Lit e = atom.first;
+        const std::vector<Item>& u = atom.second.lhs;
+        const std::vector<Item>& v = atom.second.rhs;
         if (!(isRun(u) && (isRun(v) || isWord(v))) && !(isWord(u) && isRun(v)))
             continue;
         // Whether the sides agree at k, "" standing past a side's end; never when a letter
