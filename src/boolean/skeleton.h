@@ -48,7 +48,9 @@ class Skeleton {
 
     // Building
     void assertRoot(Smtlib::TermId root); // a lifted Bool term that must hold
-    void chooseAlphabet();                // once every root is in
+    // A new constant of the sort, for a root asserted later; models give it a value too.
+    Smtlib::TermId freshConstant(Smtlib::Sort sort, Smtlib::Position where);
+    void chooseAlphabet(); // once every root is in
     // Letters the alphabet must hold beside those of the literals, for atoms that come later.
     void holdLetters(const std::vector<char32_t>& more) {
         letters.insert(letters.end(), more.begin(), more.end());
@@ -73,6 +75,10 @@ class Skeleton {
     const std::vector<Sat::Var>& booleanVariables() const { return booleanVars; }
     const Demand& demand(Sat::Lit p) const; // of the literal made true
     std::size_t stringEquations() const { return equationAtoms.size(); }
+    // The atoms of the assertions' string equations, each with the literal that it holds.
+    const std::vector<std::pair<Sat::Lit, Smtlib::Equation>>& equationAtomList() const {
+        return equationAtoms;
+    }
 
   private:
     Sat::Lit literal(Smtlib::TermId t); // of a Bool term, every term below it done already
