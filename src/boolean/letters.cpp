@@ -169,8 +169,9 @@ bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& given) {
     };
     for (const auto& atom : equationAtoms) {
         const Lit e = atom.first;
-        const std::vector<Item>& u = atom.second.lhs;
-        const std::vector<Item>& v = atom.second.rhs;
+        const auto& eq = atom.second;
+        const std::vector<Item>& u = eq.lhs;
+        const std::vector<Item>& v = eq.rhs;
         if (!(isRun(u) && (isRun(v) || isWord(v))) && !(isWord(u) && isRun(v)))
             continue;
         // Whether the sides agree at k, "" standing past a side's end; never when a letter
