@@ -30,7 +30,10 @@
 // above already make a false c = "a" hold of the letters chosen).
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "boolean/skeleton.h"
@@ -42,9 +45,83 @@ using Sat::Lit;
 using Sat::mkLit;
 using Smtlib::Item;
 
-bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& read) {
+namespace {
+
+// The letters of the words that no equation or membership ties to other words: spelled letters
+// of a tied word would be guessed by the SAT solver and refuted by the word methods one guess
+// at a time. A word's chain (r_j = c_j r_(j+1), positions.cpp) belongs to the word; equations
+// between letters and literal words join the words they read into one group; any other
+// equation or a membership over a word's constants ties its group. Only a matter of speed:
+// spelling any letters is exact.
+std::vector<Reduce::LetterAt> untied(const std::vector<Reduce::LetterAt>& read,
+                                     const std::vector<std::pair<Lit, Smtlib::Equation>>& equations,
+                                     const std::vector<Smtlib::Membership>& memberships) {
+    std::unordered_map<std::size_t, std::size_t> wordOf; // of the letters, words and rests
+    for (const Reduce::LetterAt& at : read) {
+        wordOf[at.letter] = at.word;
+        wordOf[at.word] = at.word;
+    }
+    auto isLetterRead = [&](const Item& i) {
+        return !i.isLetter() && wordOf.count(i.constantIndex()) &&
+               wordOf.at(i.constantIndex()) != i.constantIndex();
+    };
+    auto chainStep = [&](const std::vector<Item>& a, const std::vector<Item>& b) {
+        return a.size() == 1 && !a[0].isLetter() && b.size() == 2 && isLetterRead(b[0]) &&
+               !b[1].isLetter();
+    };
+    for (const auto& entry : equations) {
+        const Smtlib::Equation& eq = entry.second;
+        for (const auto& [a, b] : {std::pair(&eq.lhs, &eq.rhs), std::pair(&eq.rhs, &eq.lhs)}) {
+            if (chainStep(*a, *b)) {
+                std::size_t word = wordOf.at((*b)[0].constantIndex());
+                wordOf.emplace((*a)[0].constantIndex(), word);
+                wordOf.emplace((*b)[1].constantIndex(), word);
+            }
+        }
+    }
+    std::map<std::size_t, std::size_t> group; // of a word: a word of its group
+    std::function<std::size_t(std::size_t)> find = [&](std::size_t w) {
+        auto it = group.emplace(w, w).first;
+        return it->second == w ? w : it->second = find(it->second);
+    };
+    std::set<std::size_t> tied, groupTied;
+    for (const auto& entry : equations) {
+        const Smtlib::Equation& eq = entry.second;
+        std::vector<std::size_t> words;
+        bool spelledForm = true;
+        for (const auto* side : {&eq.lhs, &eq.rhs})
+            for (const Item& i : *side) {
+                if (!i.isLetter() && wordOf.count(i.constantIndex()))
+                    words.push_back(wordOf.at(i.constantIndex()));
+                spelledForm = spelledForm && (i.isLetter() || isLetterRead(i));
+            }
+        if (chainStep(eq.lhs, eq.rhs) || chainStep(eq.rhs, eq.lhs))
+            continue;
+        if (spelledForm)
+            for (std::size_t w : words)
+                group[find(w)] = find(words.front());
+        else
+            tied.insert(words.begin(), words.end());
+    }
+    for (const Smtlib::Membership& m : memberships)
+        for (const Item& i : m.subject)
+            if (!i.isLetter() && wordOf.count(i.constantIndex()))
+                tied.insert(wordOf.at(i.constantIndex()));
+    for (std::size_t w : tied)
+        groupTied.insert(find(w));
+    std::vector<Reduce::LetterAt> out;
+    for (const Reduce::LetterAt& at : read)
+        if (!groupTied.count(find(at.word)))
+            out.push_back(at);
+    return out;
+}
+
+} // namespace
+
+bool Skeleton::spellLetters(const std::vector<Reduce::LetterAt>& given) {
     // Each letter brings |A| atoms and about |A|^2 / 2 clauses.
     constexpr std::size_t largestAlphabet = 40;
+    std::vector<Reduce::LetterAt> read = untied(given, equationAtoms, memberships);
     if (read.empty() || letters.size() > largestAlphabet)
         return false;
     // Per word read: its atoms c = "", then c = "a" for each letter of the alphabet in order.

@@ -21,7 +21,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, try_script, campaign  # noqa: E402,F401
+from differential_runs import run, verdict, peers_on, judge, try_script, campaign  # noqa: E402,F401
 
 LETTERS = "ab"
 

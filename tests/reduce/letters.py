@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Random differential test of scripts that read letters at constant positions: long
-conjunctions, with some Boolean structure, of comparisons between str.at and str.substr at
-constant positions, with letters, and of lengths, over two string constants, in the idiom of
-generated programs' path conditions ((not (= (ite A 1 0) 0)) for A). Each runs through kelvane,
-z3 and cvc5, some with a conjunct that fixes a constant's word; kelvane's models are checked, its unsat refuted by brute force over words of up
-to five letters from four and against the peers (differential_runs.judge).
+"""Random differential test of scripts that read letters at constant positions: conjunctions,
+with some Boolean structure, of comparisons between str.at and str.substr at constant
+positions, with letters, and of lengths, over two string constants, in the idiom of generated
+programs' path conditions ((not (= (ite A 1 0) 0)) for A); some add a conjunct that fixes a
+constant's word, or an equation that ties the two. Each runs through kelvane, z3 and cvc5;
+kelvane's models are checked, its unsat refuted by brute force over words of up to five
+letters from four and against the peers (differential_runs.judge).
 
 Usage: letters.py KELVANE [COUNT] [SEED]; COUNT defaults to $KELVANE_LETTER_SCRIPTS or 60.
 """
@@ -111,6 +112,8 @@ def one(kelvane, seed):
         fixed = ("eq", gen_var(r), gen_word(r, 5))
         fixed = r.choice([fixed, ("ite01", fixed), ("not", ("not", fixed))])
         assertions.insert(r.randint(0, len(assertions)), fixed)
+    elif r.random() < 0.2:  # an equation that ties the two constants' letters
+        assertions.append(("eq", ("var", "x"), ("concat", gen_word(r, 2), ("var", "y"))))
     return try_script(kelvane, seed, assertions, script_text, value, strings.parse_model,
                       brute_force)
 
