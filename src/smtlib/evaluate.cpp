@@ -125,6 +125,8 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::Parameter:
         throw ScriptError::malformed(term.where, "a parameter outside its macro");
     case Op::Ite:
+        if (term.sort == Sort::RegLan)
+            return; // read by the membership that uses it
         if (term.sort == Sort::Bool)
             truths[t] = truths.at(args[truths.at(args[0]) ? 1 : 2]);
         else
@@ -276,6 +278,10 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::IndexOf:
     case Op::Replace:
     case Op::ReplaceAll:
+    case Op::ReplaceRe:
+    case Op::ReplaceReAll:
+    case Op::ReplaceReLongest:
+    case Op::ReplaceReLongestAll:
     case Op::IsDigit:
     case Op::ToCode:
     case Op::FromCode:
@@ -283,6 +289,8 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::FromInt:
     case Op::StringLess:
     case Op::StringLessEqual:
+    case Op::Update:
+    case Op::IndexOfRe:
         evaluateStringFunction(t);
         return;
     }
@@ -375,6 +383,76 @@ void Evaluator::evaluateStringFunction(TermId t) {
             out.append(s, from, at - from);
             out += by;
             from = at + pattern.size();
+        }
+        out.append(s, from, std::u32string::npos);
+        giveString(std::move(out));
+        return;
+    }
+    case Op::Update: {
+        // t written over s from i, cut at the end of s; s itself unless 0 <= i < |s|.
+        std::u32string s = word(0), over = word(2);
+        const BigInt& i = number(1);
+        if (i >= 0 && i < BigInt(s.size())) {
+            std::size_t from = static_cast<std::size_t>(i);
+            s.replace(from, std::min(over.size(), s.size() - from),
+                      over.substr(0, s.size() - from));
+        }
+        giveString(std::move(s));
+        return;
+    }
+    case Op::IndexOfRe: {
+        // The least j >= i at which some factor s[j, e) is in the language; -1 when i < 0,
+        // i > |s| or there is none.
+        std::u32string s = word(0);
+        const BigInt& i = number(2);
+        Automata::RegexId r = regexOf(args[1]);
+        BigInt found = -1;
+        if (i >= 0 && i <= BigInt(s.size())) {
+            spend(BigInt(s.size()) * BigInt(s.size()), term.where);
+            for (std::size_t j = static_cast<std::size_t>(i); j <= s.size() && found < 0; ++j) {
+                Automata::RegexId rest = r;
+                for (std::size_t e = j; rest != pool.empty(); ++e) {
+                    if (pool.nullable(rest)) {
+                        found = BigInt(j);
+                        break;
+                    }
+                    if (e == s.size())
+                        break;
+                    rest = pool.derivative(rest, s[e]);
+                }
+            }
+        }
+        giveNumber(std::move(found));
+        return;
+    }
+    case Op::ReplaceRe:
+    case Op::ReplaceReAll:
+    case Op::ReplaceReLongest:
+    case Op::ReplaceReLongestAll: {
+        // Each match is the leftmost from where the last one ended, the shortest or the longest
+        // there; replace_re may replace the empty match, replace_re_all skips empty matches,
+        // and the longest forms are taken only for regexes without the empty word.
+        bool all = term.op == Op::ReplaceReAll || term.op == Op::ReplaceReLongestAll;
+        bool longest = term.op == Op::ReplaceReLongest || term.op == Op::ReplaceReLongestAll;
+        Automata::RegexId r = regexOf(args[1]);
+        if (longest && pool.nullable(r))
+            throw ScriptError::outside(term.where, std::string(stringFunctionName(term.op)) +
+                                                       " of a regex with the empty word");
+        if (term.op == Op::ReplaceReAll)
+            r = pool.intersect({r, pool.concat(pool.anyChar(), pool.all())});
+        std::u32string s = word(0), by = word(2), out;
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t start = 0, end = 0;
+            if (!firstMatch(r, s, from, longest, start, end)) {
+                break;
+            }
+            spend(BigInt(start - from) + BigInt(by.size()), term.where);
+            out.append(s, from, start - from);
+            out += by;
+            from = end;
+            if (!all)
+                break;
         }
         out.append(s, from, std::u32string::npos);
         giveString(std::move(out));
@@ -496,6 +574,10 @@ Automata::RegexId Evaluator::regexOf(TermId root) {
                 r = pool.charClass(Automata::CharClass::range(low[0], high[0]));
             break;
         }
+        case Op::Ite:
+            evaluate(args[0]);
+            r = regexes.at(args[truths.at(args[0]) ? 1 : 2]);
+            break;
         case Op::ReNone:
             break;
         case Op::ReAll:
@@ -559,6 +641,33 @@ bool Evaluator::sameLanguage(TermId a, TermId b) {
         throw ScriptError(ScriptError::Kind::TooLarge, store[a].where,
                           "an equality of regular languages too large to check");
     }
+}
+
+// The leftmost match of r in s starting at from or later, the longest or the shortest there, by
+// derivatives from each start in turn; every derivative step is paid for.
+bool Evaluator::firstMatch(Automata::RegexId r, const std::u32string& s, std::size_t from,
+                           bool longest, std::size_t& start, std::size_t& end) {
+    for (start = from; start <= s.size(); ++start) {
+        Automata::RegexId rest = r;
+        bool found = pool.nullable(rest);
+        end = start;
+        if (found && !longest)
+            return true;
+        std::size_t steps = 0;
+        for (std::size_t j = start; j < s.size() && rest != pool.empty(); ++j, ++steps) {
+            rest = pool.derivative(rest, s[j]);
+            if (pool.nullable(rest)) {
+                found = true;
+                end = j + 1;
+                if (!longest)
+                    break;
+            }
+        }
+        spend(steps, Position{});
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 bool Evaluator::member(TermId word, TermId regex) {

@@ -81,14 +81,24 @@ enum class Op : std::uint8_t {
     Contains,   // (str.contains s t): s contains t
     IndexOf,    // (str.indexof s t i)
     Replace,    // (str.replace s t u): the first occurrence
-    ReplaceAll, // (str.replace_all s t u)
+    ReplaceAll, // (str.replace_all s t u), also str.replaceall
+    // (f s r u), r a regex: the leftmost match of r in s replaced by u, the shortest one there
+    // (ReplaceRe, ReplaceReAll: non-empty matches only) or the longest one (the Longest forms,
+    // which are OSTRICH's and which we take only for regexes without the empty word).
+    ReplaceRe,
+    ReplaceReAll,
+    ReplaceReLongest,
+    ReplaceReLongestAll,
     IsDigit,    // (str.is_digit s)
     ToCode,     // (str.to_code s)
     FromCode,   // (str.from_code n)
     ToInt,      // (str.to_int s), also str.to.int
     FromInt,    // (str.from_int n), also int.to.str
     StringLess, // (str.< s t ...), chainable
-    StringLessEqual
+    StringLessEqual,
+    // cvc5's extensions, as cvc5 defines them.
+    Update,    // (str.update s i t): s with t written over it from i, within the length of s
+    IndexOfRe, // (str.indexof_re s r i): the first start of a match of r at or after i
 };
 
 // The SMT-LIB name of one of the string functions above; null for every other operator.

@@ -517,8 +517,14 @@ const PlantedCase letters[] = {
 const ScriptCase refusals[] = {
     {"regular membership in the regex of an unknown word",
      "(declare-fun x () String)\n(assert (str.in_re x (re.* (str.to_re x))))\n(check-sat)",
-     "(error \"2:28: str.to_re of a string that is not constant is outside the supported "
-     "fragment\")\nunknown\n",
+     "(error \"2:22: a word that is not constant under a repetition of a regular language is "
+     "outside the supported fragment\")\nunknown\n",
+     20},
+    {"OSTRICH's single-quoted regex, a backslash keeping a quote",
+     "(declare-fun x () String)\n(assert (str.in_re x (re.from_ecma2020 'a+\\'b+')))\n"
+     "(assert (= x 'ab'))\n(check-sat)",
+     "(error \"2:22: re.from_ecma2020 is outside the supported fragment\")\n(error \"3:14: "
+     "OSTRICH's single-quoted literal 'ab' is outside the supported fragment\")\nunknown\n",
      20},
     {"a range between unknown words",
      "(declare-fun x () String)\n(assert (str.in_re \"b\" (re.range x \"c\")))\n(check-sat)",
@@ -536,17 +542,23 @@ const ScriptCase refusals[] = {
      20},
     {"regular expression alone", "(declare-fun x () String)\n(assert (= x (re.* x)))\n(check-sat)",
      "(error \"2:14: re.* expects RegLan as argument 1, not String\")\nunknown\n", 20},
-    {"str.replace_all",
-     "(declare-fun x () String)\n(assert (= (str.replace_all x \"a\" \"b\") x))\n(check-sat)",
-     "(error \"2:12: str.replace_all is outside the supported fragment\")\nunknown\n", 20},
-    {"str.replace_re",
-     "(declare-fun x () String)\n(assert (= (str.replace_re x (str.to_re \"a\") \"b\") x))\n"
+    {"str.replace_all with a pattern that is not ground",
+     "(declare-fun x () String)\n(assert (= (str.replace_all x x \"b\") x))\n(check-sat)",
+     "(error \"2:12: str.replace_all with a pattern not ground is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
+    {"a longest replacement by a regex with the empty word",
+     "(declare-fun x () String)\n(assert (= (str.replace_re_longest x (re.* (str.to_re \"a\")) "
+     "\"b\") x))\n(check-sat)",
+     "(error \"2:12: str.replace_re_longest of a regex with the empty word is outside the "
+     "supported fragment\")\nunknown\n",
+     20},
+    {"str.replace_re_all with a regex that is not constant",
+     "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re x) \"b\") x))\n"
      "(check-sat)",
-     "(error \"2:12: str.replace_re is outside the supported fragment\")\nunknown\n", 20},
-    {"str.replace_re_all",
-     "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re \"a\") \"b\") x))\n"
-     "(check-sat)",
-     "(error \"2:12: str.replace_re_all is outside the supported fragment\")\nunknown\n", 20},
+     "(error \"2:12: str.replace_re_all of a regex not ground is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
     {"a quantifier",
      "(declare-fun x () String)\n(assert (forall ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
      "(error \"2:9: the quantifier forall is outside the supported fragment\")\nunknown\n", 20},
@@ -574,14 +586,14 @@ const ScriptCase refusals[] = {
      "(error \"2:14: the decimal 1.5 is outside the supported fragment\")\nunknown\n", 20},
     {"a refusal lasts until its level is popped", R"smt((declare-fun x () String)
 (push 1)
-(assert (str.in_re x (str.to_re x)))
+(assert (str.in_re x (re.range x "c")))
 (check-sat)
 (get-info :reason-unknown)
 (pop 1)
 (check-sat))smt",
-     R"out((error "3:22: str.to_re of a string that is not constant is outside the supported fragment")
+     R"out((error "3:22: re.range of a string that is not constant is outside the supported fragment")
 unknown
-(:reason-unknown "3:22: str.to_re of a string that is not constant is outside the supported fragment")
+(:reason-unknown "3:22: re.range of a string that is not constant is outside the supported fragment")
 sat
 )out",
      0},
