@@ -12,9 +12,10 @@ construction (in manifest.jsonl beside the files):
   clash        A B = w (a constant word) among planted equations sharing variables, and an
                equation A E = z F with |A| >= 1: sat exactly when z is w's first letter
   counts       a block of two to four variables fixed to a word w (A B C = w) and P E = E z F
-               among planted equations over many variables and letters (more counts than the
-               abstraction keeps per letter): unsat when w lacks z (z is counted once more on the
-               right), sat when z is w's first letter (E a power of w, F the rest of w)
+               with P the block's variables in another order, among planted equations over many
+               variables and letters (more counts than the abstraction keeps per letter): unsat
+               when w lacks z (z is counted once more on the right), sat when z is the first
+               letter of P's word p (E a power of p, F the rest of p)
   chain        P_1 P_2 = P_2 P_1, ..., P_(k-1) P_k = P_k P_(k-1) and P_1 w = w P_1 over blocks of
                one or two variables, every block non-empty, and P_k = U z V: each block is a
                power of w's primitive root r in turn, so sat exactly when z is in r; half of
@@ -150,18 +151,19 @@ def counts(random):
     others = names[len(block) + 2:len(block) + 2 + random.between(10, 16)]
     assignment = {v: word(random, letters, 1, 3) for v in block + others}
     w = "".join(assignment[v] for v in block)
+    order = random.shuffled(block)
+    p = "".join(assignment[v] for v in order)
     sat = random.chance(50)
     if sat:
-        z = w[0]
-        assignment[e] = w * random.below(3)
-        assignment[f] = w[1:]
+        z = p[0]
+        assignment[e] = p * random.below(3)
+        assignment[f] = p[1:]
     else:
         z = random.pick([c for c in letters if c not in w] or ["z"])
         if z not in letters:
             letters += z
         assignment[e] = word(random, letters, 0, 3)
-    p = "".join(block)
-    equations = [(p, w), (p + e, e + z + f)]
+    equations = [("".join(block), w), ("".join(order) + e, e + z + f)]
     shared = block + [e] + others
     for _ in range(random.between(6, 9)):
         equations.append(planted_equation(random, shared, assignment, letters))

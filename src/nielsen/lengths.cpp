@@ -157,43 +157,13 @@ Balance::Balance(const System& system, uint32_t letters, size_t mostCounts)
                 kindOfLetter[a] = usedKinds;
         ++kindCount;
     }
-    // Merging letters into one kind only weakens the abstraction; many counts make every
-    // question about the set slow. Beyond the counts allowed, the letters whose constants are
-    // out of balance the most across the equations keep kinds of their own as far as the counts
-    // allow (those are where counting finds clashes), and all the others share one kind.
+    // Merging every letter into one kind only weakens the abstraction; many counts make every
+    // question about the set slow. (Keeping the letters most out of balance apart, as far as the
+    // counts allow, made each question far slower on systems of a dozen variables and more.)
     if (variables * kindCount > mostCounts) {
-        const size_t fit = variables == 0 ? 0 : mostCounts / variables;
-        std::vector<int64_t> imbalance(letters, 0), occurrences(letters, 0);
-        for (const auto& e : system.equations) {
-            std::map<Symbol, int64_t> difference;
-            for (Symbol s : e.lhs)
-                if (!isVariable(s))
-                    ++difference[s];
-            for (Symbol s : e.rhs)
-                if (!isVariable(s))
-                    --difference[s];
-            for (const auto& [a, d] : difference) {
-                imbalance[static_cast<size_t>(a)] += d < 0 ? -d : d;
-                occurrences[static_cast<size_t>(a)] += 1;
-            }
-        }
-        std::vector<uint32_t> order;
-        for (uint32_t a = 0; a < letters; ++a)
-            if (used[a])
-                order.push_back(a);
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            if (imbalance[a] != imbalance[b])
-                return imbalance[a] > imbalance[b];
-            return occurrences[a] < occurrences[b];
-        });
-        const size_t alone = fit >= 2 ? std::min(fit - 1, order.size()) : 0;
-        std::fill(kindOfLetter.begin(), kindOfLetter.end(), static_cast<uint32_t>(alone));
-        for (size_t i = 0; i < alone; ++i)
-            kindOfLetter[order[i]] = static_cast<uint32_t>(i);
-        // With every used letter but one alone, the last one shares its kind only with unused
-        // letters, which is exact as above.
-        lettersMerged = usedKinds > alone + 1;
-        kindCount = static_cast<uint32_t>(alone + 1);
+        std::fill(kindOfLetter.begin(), kindOfLetter.end(), 0);
+        lettersMerged = usedKinds > 1;
+        kindCount = 1;
     }
     build(system);
 }

@@ -51,8 +51,8 @@ class Balance {
     // The counts kept by default: variables times kinds of letters.
     static constexpr size_t defaultCounts = 64;
 
-    // letters is the problem's alphabet; beyond mostCounts counts, only some letters keep a
-    // kind of their own (lengths.cpp) and the others count as one kind.
+    // letters is the problem's alphabet; beyond mostCounts counts, every letter counts as one
+    // kind.
     Balance(const System& system, uint32_t letters, size_t mostCounts = defaultCounts);
     // The abstraction of one letter against all the others: two kinds, whatever the counts.
     // Every partition of the letters into kinds is implied by the system (each row of a kind is
@@ -69,7 +69,7 @@ class Balance {
     // Whether these lengths with these counts (variable by variable, every kind) meet every
     // row; false also when a number overflows on the way.
     bool holds(const std::vector<int64_t>& lengths, const std::vector<int64_t>& counts) const;
-    // Whether some letters the system uses share a kind for their many counts.
+    // Whether the letters the system uses were merged into one kind for their many counts.
     bool merged() const { return lettersMerged; }
     // The counts of every kind from a point of lengths followed by the hidden dimensions.
     std::vector<int64_t> countsOf(const std::vector<int64_t>& point) const;

@@ -233,9 +233,12 @@ void Search::start() {
     root->freed = norm.freed;
     root->system = std::move(norm.system);
     root->key = keyOf(root->system);
-    if (refutedByOneLetter(*root)) {
-        final = Outcome::Unsat;
-        return;
+    if (settings.oneLetterAfter == 0) {
+        oneLetterLooked = true;
+        if (refutedByOneLetter(*root)) {
+            final = Outcome::Unsat;
+            return;
+        }
     }
     // The root's point (and whether it has one at all) comes from the integer library.
     if (settings.lengthFirst) {
@@ -254,15 +257,18 @@ void Search::start() {
     push(std::move(root));
 }
 
-// A system with more counts than letterCounts shares one kind among some of its letters in
-// every node's abstraction: a letter of that kind that one equation forbids to a block of
+// A system with more counts than letterCounts keeps one kind of letter in every node's
+// abstraction, which sees only lengths: a letter that one equation forbids to a block of
 // variables and another one needs there goes unseen (A B = ab with A B = C z D). The abstraction
 // of each letter alone against all the others is implied by the system like every partition of
 // the letters into kinds (lengths.h), so the root has no solution when one of them leaves its
-// conditions no point. It costs one question per letter, at the root only.
+// conditions no point. It costs one question per letter, at the root only. Refuting the root
+// refutes the whole search, whenever it comes.
 bool Search::refutedByOneLetter(const Node& root) {
     const Balance whole(root.system, problem.letters, settings.letterCounts);
-    if (!whole.merged())
+    // Each question has a count per variable: beyond as many variables as the counts kept by
+    // default, asking it for every letter costs more than it finds.
+    if (!whole.merged() || root.system.variables > Balance::defaultCounts)
         return false;
     std::vector<bool> used(problem.letters, false);
     for (const auto& e : root.system.equations)
@@ -372,6 +378,13 @@ void Search::step() {
     if (!conjunctions.empty() && (queue.empty() || ++conjunctionTurn % 2 == 0)) {
         stepConjunction();
         return;
+    }
+    if (!oneLetterLooked && stats.explored >= settings.oneLetterAfter && !nodes.empty()) {
+        oneLetterLooked = true;
+        if (refutedByOneLetter(*nodes.front())) { // the root
+            final = Outcome::Unsat;
+            return;
+        }
     }
     const size_t id = queue.top().id;
     queue.pop();

@@ -98,9 +98,13 @@ struct SearchSettings {
     SplitOrder order = SplitOrder::FewestBranches;
     uint64_t seed = 0; // of the order's last tie-break, where it has one
     // The most letter counts (variables times kinds of letters) the abstraction of a system
-    // keeps; beyond, its letters count as one kind, and the root is then looked at once more
-    // for each letter it uses, that letter counted alone against all the others.
+    // keeps; beyond, its letters count as one kind, and a root of at most defaultCounts
+    // variables is then looked at once more for each letter it uses, that letter counted alone
+    // against all the others.
     size_t letterCounts = Balance::defaultCounts;
+    // That look comes once this many systems were explored without a verdict (0: before the
+    // first), so that a search that ends soon does not pay for it.
+    uint64_t oneLetterAfter = 16;
 };
 
 class Search {
@@ -181,6 +185,7 @@ class Search {
     bool tryLengths(const std::vector<int64_t>& lengths);
     void tryLengthFirst(Node& root);
     bool refutedByOneLetter(const Node& root); // see letterCounts
+    bool oneLetterLooked = false;
 
     // Conditions (paths.cpp)
     // With wanted, only those lengths of the anchor are made when the anchor is the base.

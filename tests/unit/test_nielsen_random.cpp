@@ -421,8 +421,8 @@ TEST(NielsenRandom, GeneratedProblemsAgreeWithTheirKind) {
 namespace {
 
 // A block fixed to a word by one equation, and the block again in another beside a letter that
-// the word may lack, with the abstraction kept to the lengths or to one letter of its own, so
-// that only the root's letters counted one by one see most clashes. The traps: the word has the letter, or a
+// the word may lack, with the abstraction kept to the lengths, so that only the root's letters
+// counted one by one see most clashes. The traps: the word has the letter, or a
 // variable that also occurs on the block's side can carry it, or the letter is on both sides.
 Problem blockBesideLetter(Random& r) {
     Problem p{"XYZW", "abc", {}, {}};
@@ -450,8 +450,8 @@ TEST(NielsenRandom, OneLetterCountedAloneAgreesWithBruteForce) {
         const Problem p = blockBesideLetter(r);
         SCOPED_TRACE(describe(p));
         Words::Nielsen::SearchSettings settings;
-        // No counts at all, or one letter of its own beside the others in one kind.
-        settings.letterCounts = r.chance(50) ? 0 : 2 * p.variables.size();
+        settings.letterCounts = 0;
+        settings.oneLetterAfter = 0;
         settings.lengthFirst = r.chance(50);
         const Outcome o = solve(p, 2000, settings);
         EXPECT_EQ(o.fault, "");
