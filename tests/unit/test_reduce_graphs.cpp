@@ -254,6 +254,28 @@ TEST(ReduceGraphs, LengthCasesMakeConversionsExact) {
     expectAnswers(s);
 }
 
+// Numbers far beyond the length of any word the word methods build, beside numerals of ten
+// digits: the parts of integers alone go to the arithmetic (z3 agrees with each answer).
+TEST(ReduceGraphs, LargeNumbersBesideLongNumerals) {
+    Script s;
+    const char* const pinned = "(assert (= i 100000000))\n(assert (= k \"1000000007\"))\n";
+    s.block(std::string(pinned) + "(assert (= (str.to_int k) (+ (* 10 i) 7)))\n(check-sat)\n",
+            "sat\n");
+    s.block(std::string(pinned) + "(assert (< (str.to_int k) i))\n(check-sat)\n", "unsat\n");
+    s.block(std::string(pinned) + "(assert (= (str.from_int i) (str.substr k 1 9)))\n(check-sat)\n",
+            "unsat\n");
+    s.block(std::string(pinned) +
+                "(assert (or (= (str.to_int k) i) (= (str.from_int i) k)))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= n 1000000007))\n(assert (= k (str.from_int n)))\n(check-sat)\n"
+            "(get-value (k))\n",
+            "sat\n((k \"1000000007\"))\n");
+    s.block("(assert (= (str.to_int k) n))\n(assert (= n 100000000))\n(assert (= (str.len k) 10))\n"
+            "(check-sat)\n(get-value (k))\n",
+            "sat\n((k \"0100000000\"))\n");
+    expectAnswers(s);
+}
+
 TEST(ReduceGraphs, RelaxedModelsAreChecked) {
     // Each is sat with a model or unknown; an unsat or a model that breaks them would be wrong,
     // and the interpreter's own check turns a bad model into unknown before anyone sees it.
