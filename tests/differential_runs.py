@@ -48,6 +48,15 @@ def judge(v, model_holds, brute_force, peers):
     return None
 
 
+def run_and_judge(kelvane, text, peer_text, model_holds, brute_force):
+    """Runs kelvane on text and the peers on peer_text (the same script without get-model);
+    (verdict, peers' verdicts, fault) with model_holds(output) checking kelvane's model."""
+    ours = run([kelvane], text)
+    v = verdict(ours)
+    peers = peers_on(peer_text)
+    return v, peers, judge(v, lambda: model_holds(ours), brute_force, peers)
+
+
 def campaign(one, scripts_variable, default_count, prefix, jobs_variable, faults=0):
     """Runs one(kelvane, seed) -> (seed, verdict, peers, fault, text) over the seeds the command
     line names (KELVANE [COUNT] [FIRST]); prints the summary and writes each faulty script as

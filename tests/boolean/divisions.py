@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402
+from differential_runs import run_and_judge, campaign  # noqa: E402
 
 
 def gen_int(r, depth):
@@ -123,11 +123,9 @@ def one(kelvane, seed):
             assertions.append(("<=", ("var", v), ("num", bound)))
             assertions.append(("not", ("=", ("var", v), ("num", 0))))
     text = script_text(assertions)
-    ours = run([kelvane], text)
-    v = verdict(ours)
-    peers = peers_on(script_text(assertions, False))
-    fault = judge(v, lambda: holds(assertions, parse_model(ours)), lambda: brute_force(assertions),
-                  peers)
+    v, peers, fault = run_and_judge(kelvane, text, script_text(assertions, False),
+                                    lambda out: holds(assertions, parse_model(out)),
+                                    lambda: brute_force(assertions))
     return seed, v, peers, fault, text
 
 
