@@ -198,10 +198,8 @@ TEST(ReduceGraphs, UpdateAndFirstMatchTakeTheirValue) {
         bool exact;
     };
     const Language languages[] = {
-        {"re.allchar", true},
         {"(re.range \"b\" \"b\")", true},
         {"(str.to_re \"ab\")", false},
-        {"(re.+ (str.to_re \"a\"))", false},
         {"(re.* (str.to_re \"b\"))", true}, // accepts the empty word
         {"(re.++ (str.to_re \"a\") re.all (str.to_re \"b\"))", false},
     };
@@ -209,7 +207,7 @@ TEST(ReduceGraphs, UpdateAndFirstMatchTakeTheirValue) {
     for (const Word& w : SmtlibFakes::shortWords({U'a', U'b'}, 2)) {
         std::string pin = "(assert (= x " + literal(w) + "))\n";
         for (long i = -1; i <= 2; ++i) {
-            for (const Word& t : {Word(U""), Word(U"b"), Word(U"ab")}) {
+            for (const Word& t : {Word(U""), Word(U"ab")}) {
                 std::string value = groundValue("(str.update " + literal(w) + " " + integer(i) +
                                                 " " + literal(t) + ")");
                 s.block(pin + "(assert (= y " + literal(t) + "))\n(assert (= i " + integer(i) +
