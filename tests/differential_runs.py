@@ -48,13 +48,17 @@ def judge(v, model_holds, brute_force, peers):
     return None
 
 
-def run_and_judge(kelvane, text, peer_text, model_holds, brute_force):
-    """Runs kelvane on text and the peers on peer_text (the same script without get-model);
-    (verdict, peers' verdicts, fault) with model_holds(output) checking kelvane's model."""
+def try_script(kelvane, seed, assertions, script_text, holds, parse_model, brute_force):
+    """Runs kelvane (asking for a model) and the peers on the assertions and judges kelvane's
+    verdict: holds(a, model) evaluates an assertion, parse_model(out) reads kelvane's model,
+    brute_force(assertions) searches one. The result one() of campaign returns."""
+    text = script_text(assertions)
     ours = run([kelvane], text)
     v = verdict(ours)
-    peers = peers_on(peer_text)
-    return v, peers, judge(v, lambda: model_holds(ours), brute_force, peers)
+    peers = peers_on(script_text(assertions, False))
+    fault = judge(v, lambda: all(holds(a, parse_model(ours)) for a in assertions),
+                  lambda: brute_force(assertions), peers)
+    return seed, v, peers, fault, text
 
 
 def campaign(one, scripts_variable, default_count, prefix, jobs_variable, faults=0):

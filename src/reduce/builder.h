@@ -96,6 +96,10 @@ class Builder {
 TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args);
 TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool positive);
 TermId reduceNumber(Builder& b, Op op, const std::vector<TermId>& args);
+TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args);
+// The facts of refine (reduce.h) for the replacements (replacement.cpp).
+std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
+                                       const std::vector<std::u32string>& strings);
 TermId reduceCode(Builder& b, Op op, const std::vector<TermId>& args);
 // op(args) with every ite between languages among args lifted above it (memberships.cpp); leaf
 // makes each op(args) without such an ite, op itself when leaf is empty.

@@ -151,6 +151,8 @@ std::vector<TermId> refine(TermStore& store, const Reduced& reduced,
             lengthCase(c.result, c.argument, b.lessEqual(b.number(0), c.argument), w.size());
         }
     }
+    for (TermId fact : refineReplacements(store, reduced, strings))
+        facts.push_back(fact);
     return facts;
 }
 

@@ -66,6 +66,7 @@ const std::vector<TermId>& lettersOf(Builder& b, TermId s, std::size_t count) {
         TermId c = b.freshString(), next = b.freshString();
         b.define(b.all({b.equal(rest->second, b.concat({c, next})), b.lessEqual(b.length(c), one),
                         b.any({b.equal(b.length(c), one), b.equal(b.length(next), zero)})}));
+        b.result().lettersAt.push_back({index, letters.size(), b.terms()[c].payload});
         letters.push_back(c);
         rest->second = next;
     }

@@ -165,8 +165,11 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
         } else if (term.op == Op::At || term.op == Op::Substr || term.op == Op::PrefixOf ||
                    term.op == Op::SuffixOf || term.op == Op::Update) {
             result = reducePosition(build, term.op, args);
-        } else if (term.op == Op::Contains || term.op == Op::IndexOf || term.op == Op::Replace ||
-                   term.op == Op::ReplaceAll) {
+        } else if (term.op == Op::ReplaceAll || term.op == Op::ReplaceRe ||
+                   term.op == Op::ReplaceReAll || term.op == Op::ReplaceReLongest ||
+                   term.op == Op::ReplaceReLongestAll) {
+            result = reduceReplacement(build, term.op, args);
+        } else if (term.op == Op::Contains || term.op == Op::IndexOf || term.op == Op::Replace) {
             result = reduceSearch(build, term.op, args, polarity[t] == Positive);
         } else if (term.op == Op::ToCode || term.op == Op::FromCode || term.op == Op::StringLess ||
                    term.op == Op::StringLessEqual) {

@@ -39,14 +39,37 @@ struct Conversion {
     Smtlib::TermId argument, result;
 };
 
+// A word of length at most one read at a constant position: the string constant letter is
+// str.at(word, position) (positions.cpp). Indices are constant indices.
+struct LetterAt {
+    std::size_t word, position, letter;
+};
+
+// One match step of a replacement by a regular language (replacement.cpp): subject = before
+// match after, match the leftmost match of language, shortest or longest; all constant terms.
+struct MatchStep {
+    Smtlib::TermId language;
+    bool longest;
+    Smtlib::TermId subject, before, match, after;
+};
+
+// The replacement left open after the unfolded steps: result = op(subject, written, by).
+struct Rest {
+    Smtlib::Op op;
+    Smtlib::TermId written, subject, by, result;
+};
+
 struct Reduced {
     std::vector<Smtlib::TermId> roots;      // Bool terms without string functions; all must hold
     std::vector<std::string> freshStrings;  // names of the fresh string constants, in index order
     std::vector<std::string> freshIntegers; // likewise
     std::vector<CodeLink> codes;            // their letters are renamed in a model, see below
     std::vector<Conversion> conversions;    // refined by the models that break them, see below
-    std::vector<char32_t> letters; // the alphabet must hold them: refinements' literals use them
-    bool relaxed = false;          // a relaxation was used: a model must be checked, as always
+    std::vector<MatchStep> steps;           // likewise
+    std::vector<Rest> rests;                // likewise
+    std::vector<char32_t> letters;   // the alphabet must hold them: refinements' literals use them
+    std::vector<LetterAt> lettersAt; // every letter read at a constant position
+    bool relaxed = false;            // a relaxation was used: a model must be checked, as always
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones
@@ -61,9 +84,9 @@ Reduced reduce(Smtlib::TermStore& store, const std::vector<Smtlib::TermId>& asse
 void renameLinkedLetters(const Reduced& reduced, std::vector<std::u32string>& strings,
                          const std::vector<std::int64_t>& integers);
 
-// Facts of the conversions' graphs that the model (a value per constant, declared and fresh)
-// breaks, as Bool terms over the reduced assertions' constants and new ones that fresh makes (a
-// constant term of the sort asked for); none when it breaks none.
+// Facts of the conversions' and replacements' graphs that the model (a value per constant,
+// declared and fresh) breaks, as Bool terms over the reduced assertions' constants and new ones
+// that fresh makes (a constant term of the sort asked for); none when it breaks none.
 std::vector<Smtlib::TermId> refine(Smtlib::TermStore& store, const Reduced& reduced,
                                    const std::vector<std::u32string>& strings,
                                    const std::vector<std::int64_t>& integers,

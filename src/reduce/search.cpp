@@ -34,7 +34,7 @@
 // relaxed assertions have no model, neither have the assertions: an unsat stays right. A model
 // of the relaxed ones may break the assertions; the Boolean core checks every model against
 // the assertions as written before it answers sat, and answers unknown when none passes.
-// replace_all is not relaxed here: it is refused.
+// replace_all is reduced with the replacements by regular languages (replacement.cpp).
 //
 // str.indexof_re(s, r, i) for a ground r:
 //   if i < 0 or i > |s|: k = -1

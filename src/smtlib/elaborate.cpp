@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,6 +54,11 @@ const Function functions[] = {
     {"str.indexof", Op::IndexOf},
     {"str.replace", Op::Replace},
     {"str.replace_all", Op::ReplaceAll},
+    {"str.replaceall", Op::ReplaceAll},
+    {"str.replace_re", Op::ReplaceRe},
+    {"str.replace_re_all", Op::ReplaceReAll},
+    {"str.replace_re_longest", Op::ReplaceReLongest},
+    {"str.replace_re_longest_all", Op::ReplaceReLongestAll},
     {"str.is_digit", Op::IsDigit},
     {"str.to_code", Op::ToCode},
     {"str.from_code", Op::FromCode},
@@ -148,6 +154,12 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
     case Op::IndexOfRe:
         result = I;
         return {S, Sort::RegLan, I};
+    case Op::ReplaceRe:
+    case Op::ReplaceReAll:
+    case Op::ReplaceReLongest:
+    case Op::ReplaceReLongestAll:
+        result = S;
+        return {S, Sort::RegLan, S};
     case Op::IsDigit:
         result = Sort::Bool;
         return {S};
@@ -162,11 +174,15 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
 }
 
 const Function* findFunction(const std::string& name) {
-    for (const Function& f : functions) {
-        if (name == f.name)
-            return &f;
-    }
-    return nullptr;
+    // Every symbol of every term is looked up here: by a hash, not a scan of the table.
+    static const std::unordered_map<std::string_view, const Function*> byName = [] {
+        std::unordered_map<std::string_view, const Function*> map;
+        for (const Function& f : functions)
+            map.emplace(f.name, &f);
+        return map;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 using LetScopes = std::unordered_map<std::string, std::vector<TermId>>;

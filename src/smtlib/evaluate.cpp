@@ -278,6 +278,10 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::IndexOf:
     case Op::Replace:
     case Op::ReplaceAll:
+    case Op::ReplaceRe:
+    case Op::ReplaceReAll:
+    case Op::ReplaceReLongest:
+    case Op::ReplaceReLongestAll:
     case Op::IsDigit:
     case Op::ToCode:
     case Op::FromCode:
@@ -419,6 +423,39 @@ void Evaluator::evaluateStringFunction(TermId t) {
             }
         }
         giveNumber(std::move(found));
+        return;
+    }
+    case Op::ReplaceRe:
+    case Op::ReplaceReAll:
+    case Op::ReplaceReLongest:
+    case Op::ReplaceReLongestAll: {
+        // Each match is the leftmost from where the last one ended, the shortest or the longest
+        // there; replace_re may replace the empty match, replace_re_all skips empty matches,
+        // and the longest forms are taken only for regexes without the empty word.
+        bool all = term.op == Op::ReplaceReAll || term.op == Op::ReplaceReLongestAll;
+        bool longest = term.op == Op::ReplaceReLongest || term.op == Op::ReplaceReLongestAll;
+        Automata::RegexId r = regexOf(args[1]);
+        if (longest && pool.nullable(r))
+            throw ScriptError::outside(term.where, std::string(stringFunctionName(term.op)) +
+                                                       " of a regex with the empty word");
+        if (term.op == Op::ReplaceReAll)
+            r = pool.intersect({r, pool.concat(pool.anyChar(), pool.all())});
+        std::u32string s = word(0), by = word(2), out;
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t start = 0, end = 0;
+            if (!firstMatch(r, s, from, longest, start, end)) {
+                break;
+            }
+            spend(BigInt(start - from) + BigInt(by.size()), term.where);
+            out.append(s, from, start - from);
+            out += by;
+            from = end;
+            if (!all)
+                break;
+        }
+        out.append(s, from, std::u32string::npos);
+        giveString(std::move(out));
         return;
     }
     case Op::IsDigit: {
@@ -604,6 +641,33 @@ bool Evaluator::sameLanguage(TermId a, TermId b) {
         throw ScriptError(ScriptError::Kind::TooLarge, store[a].where,
                           "an equality of regular languages too large to check");
     }
+}
+
+// The leftmost match of r in s starting at from or later, the longest or the shortest there, by
+// derivatives from each start in turn; every derivative step is paid for.
+bool Evaluator::firstMatch(Automata::RegexId r, const std::u32string& s, std::size_t from,
+                           bool longest, std::size_t& start, std::size_t& end) {
+    for (start = from; start <= s.size(); ++start) {
+        Automata::RegexId rest = r;
+        bool found = pool.nullable(rest);
+        end = start;
+        if (found && !longest)
+            return true;
+        std::size_t steps = 0;
+        for (std::size_t j = start; j < s.size() && rest != pool.empty(); ++j, ++steps) {
+            rest = pool.derivative(rest, s[j]);
+            if (pool.nullable(rest)) {
+                found = true;
+                end = j + 1;
+                if (!longest)
+                    break;
+            }
+        }
+        spend(steps, Position{});
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 bool Evaluator::member(TermId word, TermId regex) {

@@ -44,6 +44,8 @@ class Evaluator {
     bool equalStrings(TermId a, TermId b);
     std::u32string characters(TermId t); // of a String term already evaluated
     bool member(TermId word, TermId regex);
+    bool firstMatch(Automata::RegexId r, const std::u32string& s, std::size_t from, bool longest,
+                    std::size_t& start, std::size_t& end);
     bool sameLanguage(TermId a, TermId b);
     Automata::RegexId regexOf(TermId root);
     void spend(const BigInt& characters, Position where);

@@ -50,6 +50,14 @@ const char* stringFunctionName(Op op) {
         return "str.replace";
     case Op::ReplaceAll:
         return "str.replace_all";
+    case Op::ReplaceRe:
+        return "str.replace_re";
+    case Op::ReplaceReAll:
+        return "str.replace_re_all";
+    case Op::ReplaceReLongest:
+        return "str.replace_re_longest";
+    case Op::ReplaceReLongestAll:
+        return "str.replace_re_longest_all";
     case Op::IsDigit:
         return "str.is_digit";
     case Op::ToCode:

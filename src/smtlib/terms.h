@@ -81,7 +81,14 @@ enum class Op : std::uint8_t {
     Contains,   // (str.contains s t): s contains t
     IndexOf,    // (str.indexof s t i)
     Replace,    // (str.replace s t u): the first occurrence
-    ReplaceAll, // (str.replace_all s t u)
+    ReplaceAll, // (str.replace_all s t u), also str.replaceall
+    // (f s r u), r a regex: the leftmost match of r in s replaced by u, the shortest one there
+    // (ReplaceRe, ReplaceReAll: non-empty matches only) or the longest one (the Longest forms,
+    // which are OSTRICH's and which we take only for regexes without the empty word).
+    ReplaceRe,
+    ReplaceReAll,
+    ReplaceReLongest,
+    ReplaceReLongestAll,
     IsDigit,    // (str.is_digit s)
     ToCode,     // (str.to_code s)
     FromCode,   // (str.from_code n)

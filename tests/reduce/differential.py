@@ -21,7 +21,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402,F401
+from differential_runs import run, verdict, try_script, campaign  # noqa: E402,F401
 
 LETTERS = "ab"
 
@@ -83,15 +83,18 @@ def gen_atom(r):
     return ("is_digit", gen_str(r, 1))
 
 
-def gen_formula(r, depth):
-    if depth == 0 or r.random() < 0.4:
-        return gen_atom(r)
+def gen_formula(r, depth, atom=None, leaf=0.4, negation=0.35, disjunction=0.7):
+    """not, or and and over atom(r) (gen_atom by default), with these odds of each."""
+    atom = atom or gen_atom
+    if depth == 0 or r.random() < leaf:
+        return atom(r)
     k = r.random()
-    if k < 0.35:
-        return ("not", gen_formula(r, depth - 1))
-    if k < 0.7:
-        return ("or", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
-    return ("and", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
+    below = lambda: gen_formula(r, depth - 1, atom, leaf, negation, disjunction)  # noqa: E731
+    if k < negation:
+        return ("not", below())
+    if k < disjunction:
+        return ("or", below(), below())
+    return ("and", below(), below())
 
 
 def show(t):
@@ -234,13 +237,7 @@ def brute_force(assertions):
 def one(kelvane, seed):
     r = random.Random(seed)
     assertions = [gen_formula(r, r.randint(0, 2)) for _ in range(r.randint(1, 3))]
-    text = script_text(assertions)
-    ours = run([kelvane], text)
-    v = verdict(ours)
-    peers = peers_on(script_text(assertions, False))
-    fault = judge(v, lambda: all(value(a, parse_model(ours)) for a in assertions),
-                  lambda: brute_force(assertions), peers)
-    return seed, v, peers, fault, text
+    return try_script(kelvane, seed, assertions, script_text, value, parse_model, brute_force)
 
 
 def main():

@@ -17,7 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run_and_judge, campaign  # noqa: E402
+from differential_runs import try_script, campaign  # noqa: E402
 
 
 def gen_word(r):
@@ -186,12 +186,7 @@ def brute_force(assertions):
 def one(kelvane, seed):
     r = random.Random(seed)
     assertions = [gen_formula(r, r.randint(0, 2)) for _ in range(r.randint(1, 2))]
-    text = script_text(assertions)
-    v, peers, fault = run_and_judge(
-        kelvane, text, script_text(assertions, False),
-        lambda out: all(truth(a, parse_model(out)) for a in assertions),
-        lambda: brute_force(assertions))
-    return seed, v, peers, fault, text
+    return try_script(kelvane, seed, assertions, script_text, truth, parse_model, brute_force)
 
 
 def main():

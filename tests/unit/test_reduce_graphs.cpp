@@ -162,6 +162,44 @@ TEST(ReduceGraphs, DigitsAndTheEmptyPattern) {
 // indexof, replace and a negated contains are relaxed: an unsat of the relaxation is right, and
 // a sat comes only with a model of the assertions as written. With the arguments pinned, the
 // true value must never be refuted, and any other value never accepted.
+// The replacements by words and regexes: their match steps are relaxed and refined by the
+// models that break them, and with subject and replacement pinned that must end in the value.
+// Each word meets a few of the terms in turn, chosen so that earlier starts, overlaps, empty
+// matches and shortest against longest all come up.
+TEST(ReduceGraphs, ReplacementsTakeExactlyTheirValue) {
+    const char* const terms[] = {
+        "(str.replace_all X \"a\" Y)",
+        "(str.replace_re X (re.union (str.to_re \"b\") (str.to_re \"ab\")) Y)",
+        "(str.replace_re_all X (re.* (str.to_re \"a\")) Y)",
+        "(str.replace_re_longest X (re.+ (str.to_re \"a\")) Y)",
+        "(str.replace_re X (re.++ (str.to_re \"a\") re.all (str.to_re \"b\")) Y)",
+        "(str.replace_re_longest_all X (re.union (str.to_re \"aba\") (str.to_re \"b\")) Y)",
+        "(str.replace_all X \"ab\" Y)",
+        "(str.replace_re_all X (re.union (str.to_re \"aba\") (str.to_re \"b\")) Y)",
+        "(str.replace_re X (re.* (str.to_re \"b\")) Y)",
+        "(str.replace_re_longest X (re.++ (str.to_re \"a\") re.all (str.to_re \"b\")) Y)",
+    };
+    auto with = [](std::string term, const std::string& x, const std::string& y) {
+        term.replace(term.find('X'), 1, x);
+        term.replace(term.find('Y'), 1, y);
+        return term;
+    };
+    Script s;
+    std::size_t next = 0;
+    for (const Word& w : words) {
+        std::string by = w.size() % 2 ? "\"c\"" : "\"\"";
+        std::string pins = "(assert (= x " + literal(w) + "))\n(assert (= y " + by + "))\n";
+        for (int turn = 0; turn < 2; ++turn, next = (next + 1) % std::size(terms)) {
+            std::string value = groundValue(with(terms[next], literal(w), by));
+            s.block(pins + "(assert (= k " + with(terms[next], "x", "y") +
+                        "))\n(check-sat)\n(get-value (k))\n(assert (not (= k " + value +
+                        ")))\n(check-sat)\n",
+                    "sat\n((k " + value + "))\nunsat\n");
+        }
+    }
+    expectAnswers(s);
+}
+
 TEST(ReduceGraphs, RelaxationsNeverRefuteTheTrueValue) {
     Script s;
     for (const Word& w : words) {

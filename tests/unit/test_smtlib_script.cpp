@@ -542,17 +542,23 @@ const ScriptCase refusals[] = {
      20},
     {"regular expression alone", "(declare-fun x () String)\n(assert (= x (re.* x)))\n(check-sat)",
      "(error \"2:14: re.* expects RegLan as argument 1, not String\")\nunknown\n", 20},
-    {"str.replace_all",
-     "(declare-fun x () String)\n(assert (= (str.replace_all x \"a\" \"b\") x))\n(check-sat)",
-     "(error \"2:12: str.replace_all is outside the supported fragment\")\nunknown\n", 20},
-    {"str.replace_re",
-     "(declare-fun x () String)\n(assert (= (str.replace_re x (str.to_re \"a\") \"b\") x))\n"
+    {"str.replace_all with a pattern that is not ground",
+     "(declare-fun x () String)\n(assert (= (str.replace_all x x \"b\") x))\n(check-sat)",
+     "(error \"2:12: str.replace_all with a pattern not ground is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
+    {"a longest replacement by a regex with the empty word",
+     "(declare-fun x () String)\n(assert (= (str.replace_re_longest x (re.* (str.to_re \"a\")) "
+     "\"b\") x))\n(check-sat)",
+     "(error \"2:12: str.replace_re_longest of a regex with the empty word is outside the "
+     "supported fragment\")\nunknown\n",
+     20},
+    {"str.replace_re_all with a regex that is not constant",
+     "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re x) \"b\") x))\n"
      "(check-sat)",
-     "(error \"2:12: str.replace_re is outside the supported fragment\")\nunknown\n", 20},
-    {"str.replace_re_all",
-     "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re \"a\") \"b\") x))\n"
-     "(check-sat)",
-     "(error \"2:12: str.replace_re_all is outside the supported fragment\")\nunknown\n", 20},
+     "(error \"2:12: str.replace_re_all of a regex not ground is outside the supported "
+     "fragment\")\nunknown\n",
+     20},
     {"a quantifier",
      "(declare-fun x () String)\n(assert (forall ((i Int)) (= (str.len x) (* 2 i))))\n(check-sat)",
      "(error \"2:9: the quantifier forall is outside the supported fragment\")\nunknown\n", 20},

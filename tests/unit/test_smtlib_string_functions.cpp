@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "regex_reference.h"
 #include "shell_command.h"
 #include "smtlib/evaluate.h"
 #include "smtlib/literals.h"
@@ -268,6 +269,128 @@ TEST(SmtlibStringFunctions, SearchAndReplacementMatchTheReference) {
     }
 }
 
+// The replacements by a regex, from the definitions: the leftmost start with a match, the
+// shortest or the longest match there (spans tried one by one with the reference matcher);
+// replace_re_all and the _all forms go on after each match and skip empty matches.
+Word refReplaceRegex(const RegexReference::RegexSyntax& r, const Word& w, const Word& u, bool all,
+                     bool longest) {
+    Word out;
+    std::size_t from = 0;
+    for (;;) {
+        bool found = false;
+        std::size_t start = from, end = 0;
+        for (; start <= w.size() && !found; ++start)
+            for (std::size_t j = start + (all ? 1 : 0); j <= w.size(); ++j)
+                if (RegexReference::matches(r, w.substr(start, j - start))) {
+                    if (!found || longest)
+                        end = j;
+                    found = true;
+                    if (!longest)
+                        break;
+                }
+        if (!found)
+            break;
+        out += w.substr(from, start - 1 - from) + u;
+        from = end;
+        if (!all)
+            break;
+    }
+    return out + w.substr(from);
+}
+
+// The regex of a syntax tree as terms.
+TermId regexTerm(Ground& g, const RegexReference::RegexSyntax& r) {
+    using K = RegexReference::RegexSyntax::Kind;
+    std::vector<TermId> made;
+    for (const auto& node : r.nodes) {
+        std::vector<TermId> args;
+        for (std::uint32_t a : node.args)
+            args.push_back(made[a]);
+        auto regex = [&](Op op) { return g.apply(op, Sort::RegLan, args); };
+        switch (node.kind) {
+        case K::Word:
+            made.push_back(g.apply(Op::ToRe, Sort::RegLan, {g.store.literal(node.word, {})}));
+            break;
+        case K::None:
+            made.push_back(regex(Op::ReNone));
+            break;
+        case K::All:
+            made.push_back(regex(Op::ReAll));
+            break;
+        case K::AllChar:
+            made.push_back(regex(Op::ReAllChar));
+            break;
+        case K::Concat:
+            made.push_back(regex(Op::ReConcat));
+            break;
+        case K::Union:
+            made.push_back(regex(Op::ReUnion));
+            break;
+        case K::Inter:
+            made.push_back(regex(Op::ReInter));
+            break;
+        case K::Star:
+            made.push_back(regex(Op::ReStar));
+            break;
+        case K::Plus:
+            made.push_back(regex(Op::RePlus));
+            break;
+        case K::Opt:
+            made.push_back(regex(Op::ReOpt));
+            break;
+        case K::Comp:
+            made.push_back(regex(Op::ReComp));
+            break;
+        case K::Diff:
+            made.push_back(regex(Op::ReDiff));
+            break;
+        case K::Range:
+            made.push_back(g.apply(Op::ReRange, Sort::RegLan,
+                                   {g.store.literal(node.word, {}), g.store.literal(node.upper, {})}));
+            break;
+        case K::Loop:
+            made.push_back(g.apply(Op::ReLoop, Sort::RegLan,
+                                   {args[0], g.number(node.low), g.number(node.high)}));
+            break;
+        case K::Power:
+            made.push_back(g.apply(Op::RePower, Sort::RegLan, {args[0], g.number(node.low)}));
+            break;
+        }
+    }
+    return made.back();
+}
+
+TEST(SmtlibStringFunctions, RegexReplacementsMatchTheReference) {
+    std::mt19937 random(20);
+    for (int round = 0; round < 100; ++round) {
+        Ground g;
+        RegexReference::RegexSyntax r = RegexReference::randomRegex(random, U"ab", 3);
+        TermId regex = regexTerm(g, r);
+        bool nullable = RegexReference::matches(r, U"");
+        for (const Word& s : words) {
+            for (const Word& u : {Word(), Word(U"c")}) {
+                std::vector<TermId> args{g.word(s), regex, g.word(u)};
+                EXPECT_EQ(g.string(g.apply(Op::ReplaceRe, Sort::String, args)),
+                          refReplaceRegex(r, s, u, false, false))
+                    << round << " " << show(s);
+                EXPECT_EQ(g.string(g.apply(Op::ReplaceReAll, Sort::String, args)),
+                          refReplaceRegex(r, s, u, true, false))
+                    << round << " " << show(s);
+                // The longest forms are refused for a regex with the empty word.
+                for (Op op : {Op::ReplaceReLongest, Op::ReplaceReLongestAll}) {
+                    TermId t = g.apply(op, Sort::String, args);
+                    if (nullable)
+                        EXPECT_THROW(g.string(t), Words::Smtlib::ScriptError);
+                    else
+                        EXPECT_EQ(g.string(t),
+                                  refReplaceRegex(r, s, u, op == Op::ReplaceReLongestAll, true))
+                            << round << " " << show(s);
+                }
+            }
+        }
+    }
+}
+
 TEST(SmtlibStringFunctions, CodesAndNumbersMatchTheReference) {
     Ground g;
     for (const Word& w : SmtlibFakes::shortWords({U'0', U'1', U'9', U'a', U'/', U':'}, 3)) {
@@ -371,10 +494,35 @@ const GroundCase groundCases[] = {
     {"(str.< \"a\" \"b\" \"ba\")", "true", "(and (str.< \"a\" \"b\") (str.< \"b\" \"ba\"))"},
 };
 
-TEST(SmtlibStringFunctions, GroundValuesThroughGetValue) {
+// The replacements by regexes: z3 does not evaluate them, so cvc5 alone is asked; nor does
+// cvc5 read OSTRICH's longest forms or the 2.5 name, which it reads as written beside them.
+const GroundCase regexReplacementCases[] = {
+    {"(str.replace_re \"ab\" (re.* (str.to_re \"a\")) \"X\")", "\"Xab\""},
+    {"(str.replace_re \"\" re.all \"X\")", "\"X\""},
+    {"(str.replace_re \"-\" (str.to_re \"-\") \"\")", "\"\""},
+    {"(str.replace_re \"aab\" (re.++ (str.to_re \"a\") re.all (str.to_re \"b\")) \"c\")",
+     "\"c\""},
+    {"(str.replace_re \"abc\" (re.union (str.to_re \"bc\") (str.to_re \"b\")) \"X\")",
+     "\"aXc\""},
+    {"(str.replace_re \"abcb\" (re.union (str.to_re \"abc\") (str.to_re \"b\")) \"X\")",
+     "\"Xb\""},
+    {"(str.replace_re \"abc\" re.none \"X\")", "\"abc\""},
+    {"(str.replace_re_all \"ab\" (re.* (str.to_re \"a\")) \"X\")", "\"Xb\""},
+    {"(str.replace_re_all \"aab\" (re.+ (str.to_re \"a\")) \"X\")", "\"XXb\""},
+    {"(str.replace_re_all \"aaa\" (str.to_re \"aa\") \"b\")", "\"ba\""},
+    {"(str.replace_re_all \"\" re.all \"X\")", "\"\""},
+    {"(str.replace_re_all \"abab\" (re.++ re.allchar (str.to_re \"b\")) \"\")", "\"\""},
+    {"(str.replaceall \"aaa\" \"aa\" \"b\")", "\"ba\"", "(str.replace_all \"aaa\" \"aa\" \"b\")"},
+    {"(str.replace_re_longest \"baab\" (re.+ (str.to_re \"a\")) \"X\")", "\"bXb\"", ""},
+    {"(str.replace_re_longest \"aab\" (re.++ (str.to_re \"a\") re.all) \"X\")", "\"X\"", ""},
+    {"(str.replace_re_longest_all \"abaab\" (re.+ (str.to_re \"a\")) \"X\")", "\"XbXb\"",
+     ""},
+};
+
+void expectGetValues(const std::vector<GroundCase>& cases) {
     std::string script = "(set-logic QF_SLIA)\n(check-sat)\n";
     std::string expected = "sat\n";
-    for (const GroundCase& c : groundCases) {
+    for (const GroundCase& c : cases) {
         script += std::string("(get-value (") + c.term + "))\n";
         expected += std::string("((") + c.term + " " + c.value + "))\n";
     }
@@ -387,13 +535,15 @@ TEST(SmtlibStringFunctions, GroundValuesThroughGetValue) {
     EXPECT_EQ(run.err, "");
 }
 
-// Each value is what both peers give: each must find the term different from it unsatisfiable.
-// z3 reads neither the 2.5 names nor a chain of str.<, though the theory declares it chainable.
-TEST(SmtlibStringFunctions, GroundValuesAgreeWithThePeers) {
+// Each value is what the peers give: each must find the term different from it unsatisfiable.
+// An empty peerTerm is a case no peer reads.
+void expectPeersAgree(const std::vector<GroundCase>& cases, const std::vector<const char*>& peers) {
     std::string script = "(set-logic QF_SLIA)\n";
     std::string expected;
-    for (const GroundCase& c : groundCases) {
+    for (const GroundCase& c : cases) {
         std::string term = c.peerTerm ? c.peerTerm : c.term, value = c.value;
+        if (term.empty())
+            continue;
         script += "(push 1)\n(assert (not (= " + term + " " + value + ")))\n(check-sat)\n(pop 1)\n";
         expected += "unsat\n";
     }
@@ -406,7 +556,7 @@ TEST(SmtlibStringFunctions, GroundValuesAgreeWithThePeers) {
         fputs(script.c_str(), f);
         fclose(f);
     }
-    for (const char* peer : {"/usr/bin/z3", "/usr/bin/cvc5 --lang smt2 --incremental"}) {
+    for (const char* peer : peers) {
         CommandOutcome outcome = runCommand(std::string(peer) + " " + file + " 2>&1");
         EXPECT_EQ(outcome.output, expected) << peer;
     }
@@ -461,6 +611,19 @@ TEST(SmtlibStringFunctions, Cvc5ExtensionsAgreeWithCvc5) {
         runCommand("/usr/bin/cvc5 --lang smt2 --incremental " + file + " 2>&1");
     EXPECT_EQ(outcome.output, peerExpected);
     std::filesystem::remove_all(pattern);
+}
+
+TEST(SmtlibStringFunctions, GroundValuesThroughGetValue) {
+    expectGetValues({std::begin(groundCases), std::end(groundCases)});
+    expectGetValues({std::begin(regexReplacementCases), std::end(regexReplacementCases)});
+}
+
+// z3 reads neither the 2.5 names nor a chain of str.<, though the theory declares it chainable.
+TEST(SmtlibStringFunctions, GroundValuesAgreeWithThePeers) {
+    expectPeersAgree({std::begin(groundCases), std::end(groundCases)},
+                     {"/usr/bin/z3", "/usr/bin/cvc5 --lang smt2 --incremental"});
+    expectPeersAgree({std::begin(regexReplacementCases), std::end(regexReplacementCases)},
+                     {"/usr/bin/cvc5 --lang smt2 --incremental"});
 }
 
 } // namespace
