@@ -1,8 +1,0 @@
-(set-logic QF_SLIA)
-(declare-fun x () String)
-(declare-fun i () Int)
-(assert (= (str.update x 1 "b") "ab"))
-(assert (= i (str.indexof_re x re.allchar 1)))
-(assert (not (= (mod 7 (+ i 2)) 1)))
-(check-sat)
-(get-model)
