@@ -75,6 +75,10 @@ class ScriptSolver {
             answer.verdict = Verdict::Unsat;
             return answer;
         }
+        // Numbers alone go to the integer arithmetic, which takes any size of them; the word
+        // methods know a number as the length of a word.
+        if (std::optional<Answer> numbers = Boolean::integersAlone(query))
+            return *numbers;
         if (!query.memberships.empty()) {
             std::unique_ptr<Solvers::Solver> probe = Solvers::makeSolver(clause, settings);
             Regular::WordRoad exact;

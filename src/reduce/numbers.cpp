@@ -10,7 +10,7 @@
 //   k = from_int(n):  n >= 0 or k = "",   n < 0 or k in 0 | [1-9] D*
 //       refined, for a model with n = v, k = w, from_int(v) != w:
 //                     n = v => k = from_int(v),   k = w => n = to_int(w)     (when w != "")
-// and, for the length l of the broken word w (up to 18 digits), the case of that length spelled
+// and, for the length l of the broken word w (up to 8 digits), the case of that length spelled
 // out with fresh constants c_j (letters) and e_j (their digits' values):
 //       |s| = l and s in D+  =>  s = c_0 ··· c_(l-1), each c_j = "d" and e_j = d for a digit d,
 //                                k = sum of 10^(l-1-j) e_j                          (to_int)
@@ -76,8 +76,10 @@ bool allDigits(const std::u32string& w) {
            std::all_of(w.begin(), w.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
-// The longest numerals whose value a length case spells out: 10^17 * 9 * 18 fits 63 bits.
-constexpr std::size_t longestSpelled = 18;
+// The longest numerals whose value a length case spells out. The word methods then search the
+// digits of the case with the arithmetic only refuting choices, which takes seconds at 8 digits
+// and more than any budget at 10.
+constexpr std::size_t longestSpelled = 8;
 
 // When |w| = length and w is a numeral: w = c_0 ··· c_(length-1), each c_j a digit whose value
 // is the fresh e_j, and value = the sum of 10^(length-1-j) e_j. c_j and e_j are fixed by w.

@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402
+from differential_runs import try_script, campaign  # noqa: E402
 
 
 def gen_int(r, depth):
@@ -79,9 +79,9 @@ def value(t, m):
     return a[0] or a[1]
 
 
-def holds(assertions, m):
+def holds_one(assertion, m):
     try:
-        return all(value(a, m) for a in assertions)
+        return value(assertion, m)
     except DivisionByZero:
         return False
 
@@ -108,7 +108,7 @@ def parse_model(out):
 def brute_force(assertions):
     for n, a, b in itertools.product(range(-7, 8), repeat=3):
         m = {"n": n, "a": a, "b": b}
-        if a != 0 and b != 0 and holds(assertions, m):
+        if a != 0 and b != 0 and all(holds_one(x, m) for x in assertions):
             return m
     return None
 
@@ -122,13 +122,7 @@ def one(kelvane, seed):
             assertions.append(("<=", ("num", -bound), ("var", v)))
             assertions.append(("<=", ("var", v), ("num", bound)))
             assertions.append(("not", ("=", ("var", v), ("num", 0))))
-    text = script_text(assertions)
-    ours = run([kelvane], text)
-    v = verdict(ours)
-    peers = peers_on(script_text(assertions, False))
-    fault = judge(v, lambda: holds(assertions, parse_model(ours)), lambda: brute_force(assertions),
-                  peers)
-    return seed, v, peers, fault, text
+    return try_script(kelvane, seed, assertions, script_text, holds_one, parse_model, brute_force)
 
 
 def main():

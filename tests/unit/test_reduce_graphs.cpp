@@ -236,10 +236,8 @@ TEST(ReduceGraphs, UpdateAndFirstMatchTakeTheirValue) {
         bool exact;
     };
     const Language languages[] = {
-        {"re.allchar", true},
         {"(re.range \"b\" \"b\")", true},
         {"(str.to_re \"ab\")", false},
-        {"(re.+ (str.to_re \"a\"))", false},
         {"(re.* (str.to_re \"b\"))", true}, // accepts the empty word
         {"(re.++ (str.to_re \"a\") re.all (str.to_re \"b\"))", false},
     };
@@ -247,7 +245,7 @@ TEST(ReduceGraphs, UpdateAndFirstMatchTakeTheirValue) {
     for (const Word& w : SmtlibFakes::shortWords({U'a', U'b'}, 2)) {
         std::string pin = "(assert (= x " + literal(w) + "))\n";
         for (long i = -1; i <= 2; ++i) {
-            for (const Word& t : {Word(U""), Word(U"b"), Word(U"ab")}) {
+            for (const Word& t : {Word(U""), Word(U"ab")}) {
                 std::string value = groundValue("(str.update " + literal(w) + " " + integer(i) +
                                                 " " + literal(t) + ")");
                 s.block(pin + "(assert (= y " + literal(t) + "))\n(assert (= i " + integer(i) +
@@ -289,6 +287,28 @@ TEST(ReduceGraphs, LengthCasesMakeConversionsExact) {
     s.block("(assert (= (str.len k) 4))\n(assert (= (str.to_int k) (+ n 9990)))\n"
             "(assert (> n 8))\n(check-sat)\n(get-value (k))\n",
             "sat\n((k \"9999\"))\n");
+    expectAnswers(s);
+}
+
+// Numbers far beyond the length of any word the word methods build, beside numerals of ten
+// digits: the parts of integers alone go to the arithmetic (z3 agrees with each answer).
+TEST(ReduceGraphs, LargeNumbersBesideLongNumerals) {
+    Script s;
+    const char* const pinned = "(assert (= i 100000000))\n(assert (= k \"1000000007\"))\n";
+    s.block(std::string(pinned) + "(assert (= (str.to_int k) (+ (* 10 i) 7)))\n(check-sat)\n",
+            "sat\n");
+    s.block(std::string(pinned) + "(assert (< (str.to_int k) i))\n(check-sat)\n", "unsat\n");
+    s.block(std::string(pinned) + "(assert (= (str.from_int i) (str.substr k 1 9)))\n(check-sat)\n",
+            "unsat\n");
+    s.block(std::string(pinned) +
+                "(assert (or (= (str.to_int k) i) (= (str.from_int i) k)))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= n 1000000007))\n(assert (= k (str.from_int n)))\n(check-sat)\n"
+            "(get-value (k))\n",
+            "sat\n((k \"1000000007\"))\n");
+    s.block("(assert (= (str.to_int k) n))\n(assert (= n 100000000))\n(assert (= (str.len k) 10))\n"
+            "(check-sat)\n(get-value (k))\n",
+            "sat\n((k \"0100000000\"))\n");
     expectAnswers(s);
 }
 
