@@ -17,6 +17,8 @@
 // assertions; whoever answers sat checks the model against the assertions as written first.
 // A function with neither is refused as outside, which makes the answer unknown.
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,8 @@ struct MatchStep {
     Smtlib::TermId subject, before, match, after;
 };
 
-// The replacement left open after the unfolded steps: result = op(subject, written, by).
+// The replacement left open after the unfolded steps, or a replace_all relaxed whole (its
+// pattern, written, is then a constant): result = op(subject, written, by).
 struct Rest {
     Smtlib::Op op;
     Smtlib::TermId written, subject, by, result;
@@ -62,6 +65,10 @@ struct Reduced {
     std::vector<Rest> rests;                // likewise
     std::vector<char32_t> letters; // the alphabet must hold them: refinements' literals use them
     bool relaxed = false;          // a relaxation was used: a model must be checked, as always
+    // The replacements' refinements made so far, by key: one made again would bring nothing
+    // new, so the model that asks for it again is left to the Boolean core to block.
+    mutable std::set<std::string> refinedReplacements;
+    mutable std::map<std::string, std::size_t> refinementsMade; // by step or rest
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones
@@ -76,8 +83,9 @@ Reduced reduce(Smtlib::TermStore& store, const std::vector<Smtlib::TermId>& asse
 void renameLinkedLetters(const Reduced& reduced, std::vector<std::u32string>& strings,
                          const std::vector<std::int64_t>& integers);
 
-// Facts of the conversions' and replacements' graphs that the model (a value per constant, declared and fresh)
-// breaks, as Bool terms over the reduced assertions' constants; none when it breaks none.
+// Facts of the conversions' and replacements' graphs that the model (a value per constant, declared
+// and fresh) breaks, as Bool terms over the reduced assertions' constants; none when it breaks
+// none.
 std::vector<Smtlib::TermId> refine(Smtlib::TermStore& store, const Reduced& reduced,
                                    const std::vector<std::u32string>& strings,
                                    const std::vector<std::int64_t>& integers);
