@@ -11,6 +11,14 @@ construction (in manifest.jsonl beside the files):
                from a conjugate of u in one letter
   clash        A B = w (a constant word) among planted equations sharing variables, and an
                equation A E = z F with |A| >= 1: sat exactly when z is w's first letter
+  counts       a block of two to four variables fixed to a word w (A B C = w) and P E = E z F
+               among planted equations over many variables and letters (more counts than the
+               abstraction keeps per letter): unsat when w lacks z (z is counted once more on the
+               right), sat when z is w's first letter (E a power of w, F the rest of w)
+  chain        P_1 P_2 = P_2 P_1, ..., P_(k-1) P_k = P_k P_(k-1) and P_1 w = w P_1 over blocks of
+               one or two variables, every block non-empty, and P_k = U z V: each block is a
+               power of w's primitive root r in turn, so sat exactly when z is in r; half of
+               them also |P_k| = 3|P_1| + 2, sat exactly when besides |r| divides 2
   exponential  X_n a X_n U_{n-1} X_{n-1} ... U_1 X_1 = a X_n X_{n-1} X_{n-1} V_{n-1} ... X_1 X_1
                V_1 a a, with each U_i = V_i a small planted equation over variables of its own
                and both letters: sat, X_i = a^(2^i)
@@ -134,6 +142,74 @@ def clash(random):
     return [a, b, e, f] + others, letters, equations, constraints, sat, assignment if sat else None
 
 
+def counts(random):
+    names = random.shuffled("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+    letters = "abcdefghijklmnopqrstuvwxy"[:random.between(6, 10)]
+    block = names[:random.between(2, 4)]
+    e, f = names[len(block):len(block) + 2]
+    others = names[len(block) + 2:len(block) + 2 + random.between(10, 16)]
+    assignment = {v: word(random, letters, 1, 3) for v in block + others}
+    w = "".join(assignment[v] for v in block)
+    sat = random.chance(50)
+    if sat:
+        z = w[0]
+        assignment[e] = w * random.below(3)
+        assignment[f] = w[1:]
+    else:
+        z = random.pick([c for c in letters if c not in w] or ["z"])
+        if z not in letters:
+            letters += z
+        assignment[e] = word(random, letters, 0, 3)
+    p = "".join(block)
+    equations = [(p, w), (p + e, e + z + f)]
+    shared = block + [e] + others
+    for _ in range(random.between(6, 9)):
+        equations.append(planted_equation(random, shared, assignment, letters))
+    equations = random.shuffled(equations)
+    return block + [e, f] + others, letters, equations, [], sat, assignment if sat else None
+
+
+def chain(random):
+    names = random.shuffled("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+    u, v = names[:2]
+    pool = names[2:]
+    blocks = [[pool.pop() for _ in range(random.between(1, 2))] for _ in range(random.between(3, 6))]
+    w = word(random, "abc", 1, 3) * random.between(1, 3)
+    root = primitive_root(w)
+    z = random.pick("abc")
+    sat = z in root
+    lengthed = random.chance(50)
+    sat = sat and (not lengthed or 2 % len(root) == 0)
+    sides = ["".join(b) for b in blocks]
+    equations = [(sides[i] + sides[i + 1], sides[i + 1] + sides[i]) for i in range(len(sides) - 1)]
+    equations.append((sides[0] + w, w + sides[0]) if random.chance(50) else (w + sides[0], sides[0] + w))
+    equations.append((sides[-1], u + z + v))
+    equations = random.shuffled(equations)
+    constraints = []
+    for b in blocks:
+        constraints += constraint([(x, 1) for x in b], ">=", 1)
+    last, first = blocks[-1], blocks[0]
+    if lengthed:
+        constraints += constraint([(x, 1) for x in last] + [(x, -3) for x in first], "=", 2)
+    solution = None
+    if sat:
+        solution = {}
+        powers = [1] * len(blocks)
+        if lengthed:
+            powers[-1] = 3 + 2 // len(root)
+        for b, k in zip(blocks, powers):
+            value = root * k
+            for x in b[:-1]:
+                cut = random.below(len(value) + 1)
+                solution[x], value = value[:cut], value[cut:]
+            solution[b[-1]] = value
+        value = root * powers[-1]
+        at = random.pick([i for i, c in enumerate(value) if c == z])
+        solution[u], solution[v] = value[:at], value[at + 1:]
+    variables = [x for b in blocks for x in b] + [u, v]
+    return variables, "abc", equations, constraints, sat, solution
+
+
 def exponential(random, n, inner):
     names = random.shuffled([c for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
     xs = names[:n]  # xs[i] is X_{i+1}
@@ -177,8 +253,10 @@ def write_set(folder, seed=1, count=40, n=3, inner=2):
         if name.endswith(".eq") or name == "manifest.jsonl":
             os.unlink(os.path.join(folder, name))
     random = hardset.Random(seed)
+    # New families go last, so that a seed keeps writing the same files of the others.
     makers = {"commute": commute, "conjugate": conjugate, "clash": clash,
-              "exponential": lambda r: exponential(r, n + r.below(n), inner), "long": long_equation}
+              "exponential": lambda r: exponential(r, n + r.below(n), inner), "long": long_equation,
+              "counts": counts, "chain": chain}
     records = []
     for family, make in makers.items():
         for index in range(count):

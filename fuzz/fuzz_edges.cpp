@@ -2,7 +2,8 @@
 // 32-bit and 64-bit edges: a custom mutation replaces a numeral of the script by a value near
 // +-2^31, 2^32, 2^62, 2^63 or 2^64, where coefficients overflow once a word equation is substituted
 // into the length terms. Beyond not crashing (no signal, no sanitizer report):
-// - a model a method finds, translated back, satisfies the query by the query's own check;
+// - a model a method finds, translated back, satisfies the query by the query's own check (for
+//   the first queries of a script; the rest are answered unknown, to keep an input cheap);
 // - the status is one of the documented ones.
 
 #include <cstddef>
@@ -133,8 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* clause : clauses) {
         std::istringstream in(script);
         std::ostringstream out, err;
-        const Host::ExitStatus status = Smtlib::runScript(
-            in, out, err, [&](const Smtlib::Query& q) { return solveWith(clause, q, script); });
+        // The Boolean core asks again after an unknown, so the queries of one script are
+        // bounded: past the bound each is unknown at once.
+        int queriesLeft = 64;
+        const Host::ExitStatus status =
+            Smtlib::runScript(in, out, err, [&](const Smtlib::Query& q) {
+                return queriesLeft-- > 0 ? solveWith(clause, q, script) : Smtlib::Answer();
+            });
         const int code = Host::code(status);
         if (code != 0 && code != 1 && code != 20 && code != 50)
             fault("an undocumented status " + std::to_string(code), script);

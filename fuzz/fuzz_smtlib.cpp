@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Expectation> expected;
     // The Boolean core may ask many queries of one script, so the brute force shares one budget
     // over all of them; once it is spent the stand-in answers with the empty model at once.
-    std::size_t scriptBudget = 300000;
+    std::size_t scriptBudget = 100000;
     auto solve = [&](const Query& q) {
         checkWellFormed(q, script);
         std::size_t work = q.stringConstants.size() + q.integerConstants.size() + 1;

@@ -48,6 +48,19 @@ def judge(v, model_holds, brute_force, peers):
     return None
 
 
+def try_script(kelvane, seed, assertions, script_text, holds, parse_model, brute_force):
+    """Runs kelvane (asking for a model) and the peers on the assertions and judges kelvane's
+    verdict: holds(a, model) evaluates an assertion, parse_model(out) reads kelvane's model,
+    brute_force(assertions) searches one. The result one() of campaign returns."""
+    text = script_text(assertions)
+    ours = run([kelvane], text)
+    v = verdict(ours)
+    peers = peers_on(script_text(assertions, False))
+    fault = judge(v, lambda: all(holds(a, parse_model(ours)) for a in assertions),
+                  lambda: brute_force(assertions), peers)
+    return seed, v, peers, fault, text
+
+
 def campaign(one, scripts_variable, default_count, prefix, jobs_variable, faults=0):
     """Runs one(kelvane, seed) -> (seed, verdict, peers, fault, text) over the seeds the command
     line names (KELVANE [COUNT] [FIRST]); prints the summary and writes each faulty script as

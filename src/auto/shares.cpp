@@ -21,7 +21,8 @@ Method Shares::next() const {
     // The Nielsen method is behind its share while its seconds, over the SAT method's, are at
     // most share / (100 - share).
     const double share = nielsenShare();
-    return nielsenSeconds * (100 - share) <= satSeconds * share ? Method::Nielsen : Method::Sat;
+    return nielsenSeconds * (100 - share) <= (satSeconds + satPending) * share ? Method::Nielsen
+                                                                               : Method::Sat;
 }
 
 double Shares::sliceOf(Method method) const {
@@ -30,11 +31,11 @@ double Shares::sliceOf(Method method) const {
         return std::numeric_limits<double>::infinity();
     // Its share of the time used, and what it needs to reach that share.
     const double share = (nielsen ? nielsenShare() : 100 - nielsenShare()) / 100;
-    const double mine = nielsen ? nielsenSeconds : satSeconds;
-    const double other = nielsen ? satSeconds : nielsenSeconds;
+    const double mine = nielsen ? nielsenSeconds : satSeconds + satPending;
+    const double other = nielsen ? satSeconds + satPending : nielsenSeconds;
     const double due = share >= 1 ? 0 : std::max(other * share / (1 - share) - mine, 0.0);
     const double quantum = std::max(minimumSlice, quantumShare * (nielsenSeconds + satSeconds));
-    return due + quantum;
+    return due + quantum + (nielsen ? 0 : satPending);
 }
 
 void Shares::nielsenTurn(double seconds, uint64_t frontier) {
@@ -46,6 +47,7 @@ void Shares::nielsenTurn(double seconds, uint64_t frontier) {
 
 void Shares::satTurn(double seconds) {
     satSeconds += seconds;
+    satPending = 0;
 }
 
 void Shares::end(Method method) {

@@ -9,6 +9,11 @@
 // share and lasts until that method is ahead by a quantum, a quarter of the time used so far (at
 // least minimumSlice): the turns grow with the run, so there are few of them, and neither method
 // waits long for its next one. A method that ended leaves every later turn to the other.
+// A step of the SAT method that cannot be stopped (the clauses of one equation) and is foreseen
+// to take longer than its turn waits: its seconds count as the SAT method's already, so the
+// Nielsen method runs until it has its share beside them, and then the SAT turn is long enough
+// for the step. A search about to answer is then not held up by an encoding larger than its own
+// remaining work.
 
 #include <cstdint>
 #include <limits>
@@ -29,7 +34,9 @@ class Shares {
     double sliceOf(Method method) const;
     // A turn ended: its seconds, and for the Nielsen method the systems left on its frontier.
     void nielsenTurn(double seconds, uint64_t frontier);
-    void satTurn(double seconds);
+    void satTurn(double seconds); // ends a wait
+    // The SAT method's next step is foreseen to take seconds, more than its turn had left.
+    void satWaits(double seconds) { satPending = seconds; }
     void end(Method method); // it will take no more turns
 
     // Reading state
@@ -47,6 +54,7 @@ class Shares {
     double nielsenPercent;
     double nielsenSeconds = 0;
     double satSeconds = 0;
+    double satPending = 0; // the foreseen seconds of the step the SAT method waits with
     bool nielsenActive = true;
     bool satActive = true;
     bool nielsenProgress = false;

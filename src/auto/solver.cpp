@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/linux.h"
 #include "lia/set.h"
@@ -41,6 +42,21 @@ double cpuSeconds() {
 // Systems the Nielsen search explores between two looks at the clock: one, as one system can
 // take long.
 constexpr uint64_t nielsenChunk = 1;
+
+// The CPU seconds building one clause of an encoding takes, as the iterations so far that built
+// many took, or a guess before any did.
+double encodingSecondsPerClause(const std::vector<Sat::IterationStatistics>& iterations) {
+    constexpr long manyClauses = 10000;
+    constexpr double guess = 0.5e-6;
+    double milliseconds = 0;
+    double clauses = 0;
+    for (const Sat::IterationStatistics& iteration : iterations)
+        if (iteration.clauses >= manyClauses) {
+            milliseconds += iteration.encodingMilliseconds;
+            clauses += static_cast<double>(iteration.clauses);
+        }
+    return clauses > 0 ? milliseconds * 1e-3 / clauses : guess;
+}
 
 } // namespace
 
@@ -185,11 +201,23 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         const double stopAt = start + shares.sliceOf(Method::Sat);
         const uint64_t peakBefore = Host::peakResidentBytes();
         const size_t iterationsBefore = sat.iterationStatistics().size();
-        // A turn ends with an iteration, too, as the iterations grow fast.
+        // A turn ends with an iteration, too, as the iterations grow fast; and before the rest
+        // of an iteration's encoding when that is foreseen to take longer than the turn has left.
+        double foreseen = 0;
+        bool waits = false;
         const Result result = sat.advance([&] {
-            return sat.iterationStatistics().size() > iterationsBefore || cpuSeconds() >= stopAt;
+            if (sat.iterationStatistics().size() > iterationsBefore)
+                return true;
+            const double now = cpuSeconds();
+            if (now >= stopAt)
+                return true;
+            foreseen = encodingSecondsPerClause(sat.iterationStatistics()) * sat.clausesToBuild();
+            waits = foreseen > stopAt - now;
+            return waits;
         });
         shares.satTurn(cpuSeconds() - start);
+        if (waits)
+            shares.satWaits(foreseen);
         const auto& iterations = sat.iterationStatistics();
         const std::string peak = peakAfterTurn(peakBefore, satPeak);
         for (size_t k = iterationsBefore; k < iterations.size(); ++k) {
@@ -208,7 +236,10 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
         if (!sat.isFinished()) {
             if (sat.iterationUnderWay())
                 report("SAT iteration " + std::to_string(sat.currentIteration()) + " with " +
-                       Sat::nameOf(settings.satLibrary) + peak + ", stopped after its slice");
+                       Sat::nameOf(settings.satLibrary) + peak +
+                       (waits ? ", stopped before the rest of its encoding, foreseen to take " +
+                                    std::to_string(static_cast<uint64_t>(foreseen * 1000)) + " ms"
+                              : ", stopped after its slice"));
             continue;
         }
         if (iterations.empty())

@@ -12,7 +12,8 @@
 // for at most nielsen-growth times as many systems as its last turn (first nielsen-first-turn);
 // a turn of the SAT method continues its current iteration, bound i * i on the i-th, from where
 // the last turn stopped, until it ends or is stopped between two of its steps (a group of
-// clauses, a slice of the search). The Nielsen method decides quadratic systems and reaches long solutions fast; the
+// clauses, a slice of the search), or ends before the rest of an encoding foreseen to take longer
+// than the turn has left, whose time then counts as the SAT method's. The Nielsen method decides quadratic systems and reaches long solutions fast; the
 // SAT method finds the solutions of short words that the search needs long to reach. Neither
 // starves the other, and a method that gave up leaves the time to the other.
 //

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include <boost/pending/disjoint_sets.hpp>
 
+#include "boolean/congruence.h"
+#include "boolean/fixed.h"
+#include "boolean/lengths.h"
 #include "boolean/lifting.h"
 #include "boolean/skeleton.h"
 #include "reduce/reduce.h"
+#include "regular/equations.h"
 #include "smtlib/evaluate.h"
 
 namespace Words {
@@ -52,9 +57,9 @@ void add(Query& query, const Demand& d) {
 
 class Loop {
   public:
-    Loop(const Problem& problem, const Reduce::Reduced& reduced, Skeleton& skeleton,
-         const Smtlib::Solver& solve)
-        : problem(problem), reduced(reduced), skeleton(skeleton), solve(solve) {}
+    Loop(const Problem& problem, const Reduce::Reduced& reduced, const Lifted& lifted,
+         Skeleton& skeleton, const Smtlib::Solver& solve)
+        : problem(problem), reduced(reduced), lifted(lifted), skeleton(skeleton), solve(solve) {}
 
     Answer run();
 
@@ -62,11 +67,13 @@ class Loop {
     std::vector<Part> parts(const std::vector<std::pair<Lit, const Demand*>>& literals);
     std::string checkModel(const Answer& answer);
     std::vector<Lit> shrink(const Part& part);
+    bool learnCongruences(const std::vector<std::pair<Lit, const Demand*>>& literals);
     void block(const std::vector<std::pair<Lit, const Demand*>>& literals,
                const std::string& reason);
 
     const Problem& problem;
     const Reduce::Reduced& reduced;
+    const Lifted& lifted;
     Skeleton& skeleton;
     const Smtlib::Solver& solve;
     bool blocked = false;
@@ -151,6 +158,15 @@ std::vector<Lit> Loop::shrink(const Part& part) {
     std::iota(kept.begin(), kept.end(), 0);
     if (kept.size() > largestShrunk)
         return part.literals;
+    // The cheapest refutation of the whole part shrinks it: the lengths alone, else the exact
+    // eliminations and automata without the word methods, else every method. A cheap one costs
+    // microseconds a call, where the word methods would search every subset that has a model.
+    const Regular::WordRoad noWords = [](const Query&) { return Answer(); };
+    auto cheaply = [&](const Query& q) {
+        return Regular::decideWithEquations(q, noWords).verdict == Verdict::Unsat;
+    };
+    const bool byLengths = lengthsRefute(part.query);
+    const bool byAutomata = !byLengths && cheaply(part.query);
     auto refuted = [&](const std::vector<std::size_t>& chosen) {
         Query q;
         q.stringConstants = part.query.stringConstants;
@@ -158,6 +174,10 @@ std::vector<Lit> Loop::shrink(const Part& part) {
         q.alphabet = part.query.alphabet;
         for (std::size_t i : chosen)
             add(q, *part.demands[i]);
+        if (byLengths)
+            return lengthsRefute(q);
+        if (byAutomata)
+            return lengthsRefute(q) || cheaply(q);
         return solve(q).verdict == Verdict::Unsat;
     };
     // Chunks of halving size, so that a small core among many literals costs few calls.
@@ -179,6 +199,38 @@ std::vector<Lit> Loop::shrink(const Part& part) {
     for (std::size_t i : kept)
         core.push_back(part.literals[i]);
     return core;
+}
+
+// For each equation atom the assignment makes false although its true equations make it hold by
+// congruence, the clause "those equations imply the atom" (a theorem, congruence.cpp); whether
+// any was added.
+bool Loop::learnCongruences(const std::vector<std::pair<Lit, const Demand*>>& literals) {
+    std::vector<Smtlib::Equation> equations;
+    std::vector<Lit> equationLiterals;
+    for (const auto& [p, d] : literals)
+        if (d->kind == Demand::Kind::Equation) {
+            equations.push_back(d->equation);
+            equationLiterals.push_back(p);
+        }
+    if (equations.empty())
+        return false;
+    Sat::SatSolver& sat = skeleton.sat();
+    bool learnt = false;
+    for (const auto& [e, goal] : skeleton.equationAtomList()) {
+        Sat::Value v = sat.modelValue(Sat::var(e));
+        if (v == Sat::Value::Undefined || (v == Sat::Value::True) != Sat::sign(e))
+            continue; // not false
+        std::optional<std::vector<std::size_t>> used =
+            congruentBy(equations, goal, skeleton.stringConstants().size());
+        if (!used)
+            continue;
+        Sat::LitVec clause{e};
+        for (std::size_t i : *used)
+            clause.push_back(~equationLiterals[i]);
+        sat.addClause(clause);
+        learnt = true;
+    }
+    return learnt;
 }
 
 // Empty when the answer satisfies every assertion; else why not.
@@ -226,6 +278,9 @@ Answer Loop::run() {
             if (d.kind != Demand::Kind::Nothing)
                 literals.emplace_back(p, &d);
         }
+        // An equation wanted false that the true ones make hold: learn why, before any search.
+        if (learnCongruences(literals))
+            continue;
         Answer model;
         model.strings.assign(skeleton.stringConstants().size(), U"");
         model.integers.assign(skeleton.integerConstants().size(), 0);
@@ -280,9 +335,22 @@ Answer Loop::run() {
             model.verdict = Verdict::Sat;
             return model;
         }
-        // Facts of the conversions' graphs that this model breaks: theorems, so no blocking.
+        // Facts of the conversions' graphs and instances of the divisions that this model
+        // breaks: theorems, so no blocking.
         std::vector<Smtlib::TermId> facts =
-            Reduce::refine(problem.store, reduced, allStrings, allIntegers);
+            Reduce::refine(problem.store, reduced, allStrings, allIntegers, [&](Smtlib::Sort sort) {
+                return skeleton.freshConstant(sort, problem.store[problem.assertions[0]].where);
+            });
+        bool byZero = false;
+        std::vector<Smtlib::TermId> divisions = refineDivisions(
+            problem.store, lifted, Smtlib::Model{allStrings, allIntegers, model.booleans}, byZero);
+        facts.insert(facts.end(), divisions.begin(), divisions.end());
+        // Models that divide by zero cannot be checked, and nothing keeps them from coming back.
+        if (facts.empty() && byZero) {
+            Answer answer;
+            answer.reasonUnknown = "a model divides by a term that is zero in it";
+            return answer;
+        }
         for (Smtlib::TermId fact : facts)
             skeleton.assertRoot(fact);
         if (facts.empty())
@@ -295,9 +363,10 @@ Answer Loop::run() {
 Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
     StoreGuard guard(problem.store);
     // The string functions first: their definitions may use ite, which lifting then takes.
+    // Words fixed first, so that the string functions over them are evaluated.
     Reduce::Reduced reduced =
-        Reduce::reduce(problem.store, problem.assertions, problem.stringConstants.size(),
-                       problem.integerConstants.size());
+        Reduce::reduce(problem.store, putInFixedWords(problem.store, problem.assertions),
+                       problem.stringConstants.size(), problem.integerConstants.size());
     std::vector<std::string> strings = problem.stringConstants;
     strings.insert(strings.end(), reduced.freshStrings.begin(), reduced.freshStrings.end());
     std::vector<std::string> integers = problem.integerConstants;
@@ -311,7 +380,11 @@ Answer decide(const Problem& problem, const Smtlib::Solver& solve) {
         skeleton.assertRoot(root);
     skeleton.holdLetters(reduced.letters);
     skeleton.chooseAlphabet();
-    return Loop(problem, reduced, skeleton, solve).run();
+    // The code of a letter or a number's digits may ask for letters outside the alphabet's
+    // choice (codes.cpp, numbers.cpp); spelled letters would fix them within it.
+    if (reduced.codes.empty() && reduced.conversions.empty())
+        skeleton.spellLetters(reduced.lettersAt);
+    return Loop(problem, reduced, lifted, skeleton, solve).run();
 }
 
 } // namespace Boolean

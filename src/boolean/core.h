@@ -12,13 +12,15 @@
 //         shared constants, each a query; a part without solution adds the clause "not all of
 //         its literals" (a theorem: those literals have no model); a part left undecided blocks
 //         its literals (any assignment with them asks its query again) and makes a final
-//         refutation unknown; when every part has a
-//         model, their union is checked against every assertion before it is answered.
+//         refutation unknown; when every part has a model, their union is checked against
+//         every assertion before it is answered. Before the parts, an equation the assignment
+//         wants false while its true equations make it hold by congruence adds the clause that
+//         says so, and the loop goes on.
 //
 // Why an unsat is right: the clauses are definitions and theorems (skeleton.h, disequality.cpp,
-// lifting.h), and every learnt clause is a theorem, since the word methods' "no solution" is
-// exact over the alphabet the disequalities allow (disequality.cpp). Refuting them refutes the
-// assertions. Blocking clauses are no theorems, so with one added the answer is unknown.
+// lifting.h), and every learnt clause is a theorem: the word methods' "no solution" is exact
+// over the alphabet the disequalities allow (disequality.cpp), and congruence (congruence.cpp)
+// holds over all words. Refuting them refutes the assertions. Blocking clauses are no theorems, so with one added the answer is unknown.
 
 #include <string>
 #include <vector>

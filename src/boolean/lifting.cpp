@@ -34,13 +34,55 @@ class Lifter {
         return store.apply(op, sort, where, args.data(), args.size());
     }
     TermId lifted(TermId t, const std::vector<TermId>& args);
+    TermId unknownDivisor(const Term& term, const std::vector<TermId>& args);
 
     TermStore& store;
     std::size_t declaredStrings, declaredIntegers;
     Lifted out;
     std::unordered_map<TermId, TermId> image;
-    std::map<std::pair<TermId, BigInt>, std::pair<TermId, TermId>> divisions; // (q, r)
+    std::map<std::pair<TermId, BigInt>, std::pair<TermId, TermId>> divisions;  // (q, r)
+    std::map<std::pair<TermId, TermId>, std::pair<TermId, TermId>> byUnknowns; // (q, r)
 };
+
+TermId Lifter::unknownDivisor(const Term& term, const std::vector<TermId>& args) {
+    Smtlib::Position where = term.where;
+    auto key = std::make_pair(args[0], args[1]);
+    auto known = byUnknowns.find(key);
+    if (known == byUnknowns.end()) {
+        TermId d = args[1], q = fresh(Sort::Int, where), r = fresh(Sort::Int, where);
+        TermId zero = store.number(0, where), one = store.number(1, where);
+        TermId nonNegative = make(Op::LessEqual, Sort::Bool, where, {zero, r});
+        auto implies = [&](TermId a, TermId b) {
+            return make(Op::Or, Sort::Bool, where, {make(Op::Not, Sort::Bool, where, {a}), b});
+        };
+        out.roots.push_back(implies(
+            make(Op::Greater, Sort::Bool, where, {d, zero}),
+            make(Op::And, Sort::Bool, where,
+                 {nonNegative, make(Op::LessEqual, Sort::Bool, where,
+                                    {r, make(Op::Subtract, Sort::Int, where, {d, one})})})));
+        out.roots.push_back(implies(
+            make(Op::Less, Sort::Bool, where, {d, zero}),
+            make(Op::And, Sort::Bool, where,
+                 {nonNegative, make(Op::LessEqual, Sort::Bool, where,
+                                    {r, make(Op::Subtract, Sort::Int, where,
+                                             {make(Op::Negate, Sort::Int, where, {d}), one})})})));
+        // |q| <= |a|: with |d| >= 1, |a| = |d q + r| is at least |q| (section above).
+        TermId a = args[0], minusA = make(Op::Negate, Sort::Int, where, {a});
+        TermId divisorNotZero =
+            make(Op::Not, Sort::Bool, where, {make(Op::Equal, Sort::Bool, where, {d, zero})});
+        auto atMost = [&](TermId x, TermId y) {
+            return make(Op::LessEqual, Sort::Bool, where, {x, y});
+        };
+        out.roots.push_back(
+            implies(divisorNotZero,
+                    make(Op::And, Sort::Bool, where,
+                         {make(Op::Or, Sort::Bool, where, {atMost(q, a), atMost(q, minusA)}),
+                          make(Op::Or, Sort::Bool, where, {atMost(a, q), atMost(minusA, q)})})));
+        out.divisions.push_back({args[0], d, q, r});
+        known = byUnknowns.emplace(key, std::make_pair(q, r)).first;
+    }
+    return term.op == Op::Div ? known->second.first : known->second.second;
+}
 
 TermId Lifter::fresh(Sort sort, Smtlib::Position where) {
     if (sort == Sort::String) {
@@ -72,13 +114,15 @@ TermId Lifter::lifted(TermId t, const std::vector<TermId>& args) {
         TermId zero = store.number(0, where);
         TermId nonNegative = make(Op::GreaterEqual, Sort::Bool, where, {args[0], zero});
         TermId same = make(Op::Equal, Sort::Bool, where, {k, args[0]});
-        TermId opposite = make(Op::Equal, Sort::Bool, where,
-                               {k, make(Op::Negate, Sort::Int, where, {args[0]})});
+        TermId opposite =
+            make(Op::Equal, Sort::Bool, where, {k, make(Op::Negate, Sort::Int, where, {args[0]})});
         out.roots.push_back(make(Op::Ite, Sort::Bool, where, {nonNegative, same, opposite}));
         return k;
     }
     case Op::Div:
     case Op::Mod: {
+        if (!store[args[1]].ground)
+            return unknownDivisor(term, args);
         Smtlib::Model none;
         BigInt d = Smtlib::Evaluator(store, none).integer(args[1]);
         if (d == 0)
@@ -90,9 +134,8 @@ TermId Lifter::lifted(TermId t, const std::vector<TermId>& args) {
             TermId product = make(Op::Multiply, Sort::Int, where, {store.number(d, where), q});
             TermId sum = make(Op::Add, Sort::Int, where, {product, r});
             out.roots.push_back(make(Op::Equal, Sort::Bool, where, {args[0], sum}));
-            out.roots.push_back(
-                make(Op::LessEqual, Sort::Bool, where,
-                     {store.number(0, where), r, store.number(abs(d) - 1, where)}));
+            out.roots.push_back(make(Op::LessEqual, Sort::Bool, where,
+                                     {store.number(0, where), r, store.number(abs(d) - 1, where)}));
             known = divisions.emplace(key, std::make_pair(q, r)).first;
         }
         return term.op == Op::Div ? known->second.first : known->second.second;
@@ -126,6 +169,42 @@ Lifted Lifter::run(const std::vector<TermId>& assertions) {
 Lifted lift(TermStore& store, const std::vector<TermId>& assertions, std::size_t declaredStrings,
             std::size_t declaredIntegers) {
     return Lifter(store, declaredStrings, declaredIntegers).run(assertions);
+}
+
+std::vector<TermId> refineDivisions(TermStore& store, const Lifted& lifted,
+                                    const Smtlib::Model& model, bool& byZero) {
+    std::vector<TermId> facts;
+    byZero = false;
+    for (const Division& d : lifted.divisions) {
+        Smtlib::Evaluator value(store, model);
+        BigInt n = value.integer(d.dividend), c = value.integer(d.divisor);
+        if (c == 0) {
+            byZero = true;
+            continue;
+        }
+        BigInt q = value.integer(d.quotient), r = value.integer(d.remainder);
+        if (n == c * q + r && r >= 0 && r < abs(c))
+            continue;
+        Smtlib::Position where = store[d.divisor].where;
+        auto make = [&](Op op, Sort sort, std::vector<TermId> args) {
+            return store.apply(op, sort, where, args.data(), args.size());
+        };
+        auto number = [&](const BigInt& v) {
+            return v >= 0 ? store.number(v, where)
+                          : make(Op::Negate, Sort::Int, {store.number(-v, where)});
+        };
+        TermId exact = make(
+            Op::And, Sort::Bool,
+            {make(Op::Equal, Sort::Bool,
+                  {d.dividend,
+                   make(Op::Add, Sort::Int,
+                        {make(Op::Multiply, Sort::Int, {number(c), d.quotient}), d.remainder})}),
+             make(Op::LessEqual, Sort::Bool,
+                  {store.number(0, where), d.remainder, number(abs(c) - 1)})});
+        TermId divisorIsC = make(Op::Equal, Sort::Bool, {d.divisor, number(c)});
+        facts.push_back(make(Op::Or, Sort::Bool, {make(Op::Not, Sort::Bool, {divisorIsC}), exact}));
+    }
+    return facts;
 }
 
 } // namespace Boolean

@@ -82,6 +82,15 @@ std::size_t Skeleton::freshString() {
     return strings.size() - 1;
 }
 
+TermId Skeleton::freshConstant(Sort sort, Smtlib::Position where) {
+    if (sort == Sort::String)
+        return store.add(Op::StringConstant, sort, false, where,
+                         static_cast<std::uint32_t>(freshString()));
+    integers.push_back("!e" + std::to_string(integers.size()));
+    return store.add(Op::IntegerConstant, sort, false, where,
+                     static_cast<std::uint32_t>(integers.size() - 1));
+}
+
 void Skeleton::assertRoot(TermId root) {
     // The Boolean terms below the root not done yet; atoms end the walk.
     std::vector<TermId> below = Smtlib::termsBelow(

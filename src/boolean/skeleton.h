@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "reduce/reduce.h"
 #include "sat/satlib.h"
 #include "smtlib/query.h"
 #include "smtlib/terms.h"
@@ -47,7 +48,9 @@ class Skeleton {
 
     // Building
     void assertRoot(Smtlib::TermId root); // a lifted Bool term that must hold
-    void chooseAlphabet();                // once every root is in
+    // A new constant of the sort, for a root asserted later; models give it a value too.
+    Smtlib::TermId freshConstant(Smtlib::Sort sort, Smtlib::Position where);
+    void chooseAlphabet(); // once every root is in
     // Letters the alphabet must hold beside those of the literals, for atoms that come later.
     void holdLetters(const std::vector<char32_t>& more) {
         letters.insert(letters.end(), more.begin(), more.end());
@@ -55,6 +58,10 @@ class Skeleton {
     // Adds the reductions of the string equation atoms that the SAT model makes false but the
     // words make true; how many. The others need none: the words already tell them apart.
     std::size_t reduceViolated(const std::vector<std::u32string>& words);
+    // Gives the letters read at constant positions an atom per letter of the alphabet, with
+    // the clauses that tie them to lengths and to the equations between them (letters.cpp).
+    // After chooseAlphabet; false (and nothing added) when the alphabet is too large for it.
+    bool spellLetters(const std::vector<Reduce::LetterAt>& read);
 
     // Reading
     Sat::SatSolver& sat() { return solver; }
@@ -68,6 +75,10 @@ class Skeleton {
     const std::vector<Sat::Var>& booleanVariables() const { return booleanVars; }
     const Demand& demand(Sat::Lit p) const; // of the literal made true
     std::size_t stringEquations() const { return equationAtoms.size(); }
+    // The atoms of the assertions' string equations, each with the literal that it holds.
+    const std::vector<std::pair<Sat::Lit, Smtlib::Equation>>& equationAtomList() const {
+        return equationAtoms;
+    }
 
   private:
     Sat::Lit literal(Smtlib::TermId t); // of a Bool term, every term below it done already

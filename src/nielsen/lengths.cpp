@@ -137,7 +137,7 @@ std::vector<Side> powerRoots(const System& system) {
     return roots;
 }
 
-Balance::Balance(const System& system, uint32_t letters)
+Balance::Balance(const System& system, uint32_t letters, size_t mostCounts)
     : variables(system.variables), kindOfLetter(letters, 0) {
     // The kinds: each letter the system uses, then one for all others if there are any.
     std::vector<bool> used(letters, false);
@@ -157,14 +157,59 @@ Balance::Balance(const System& system, uint32_t letters)
                 kindOfLetter[a] = usedKinds;
         ++kindCount;
     }
-    // Merging every letter into one kind only weakens the abstraction; many counts make every
-    // question about the set slow.
-    constexpr size_t maxCounts = 64;
-    if (variables * kindCount > maxCounts) {
-        std::fill(kindOfLetter.begin(), kindOfLetter.end(), 0);
-        kindCount = 1;
+    // Merging letters into one kind only weakens the abstraction; many counts make every
+    // question about the set slow. Beyond the counts allowed, the letters whose constants are
+    // out of balance the most across the equations keep kinds of their own as far as the counts
+    // allow (those are where counting finds clashes), and all the others share one kind.
+    if (variables * kindCount > mostCounts) {
+        const size_t fit = variables == 0 ? 0 : mostCounts / variables;
+        std::vector<int64_t> imbalance(letters, 0), occurrences(letters, 0);
+        for (const auto& e : system.equations) {
+            std::map<Symbol, int64_t> difference;
+            for (Symbol s : e.lhs)
+                if (!isVariable(s))
+                    ++difference[s];
+            for (Symbol s : e.rhs)
+                if (!isVariable(s))
+                    --difference[s];
+            for (const auto& [a, d] : difference) {
+                imbalance[static_cast<size_t>(a)] += d < 0 ? -d : d;
+                occurrences[static_cast<size_t>(a)] += 1;
+            }
+        }
+        std::vector<uint32_t> order;
+        for (uint32_t a = 0; a < letters; ++a)
+            if (used[a])
+                order.push_back(a);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            if (imbalance[a] != imbalance[b])
+                return imbalance[a] > imbalance[b];
+            return occurrences[a] < occurrences[b];
+        });
+        const size_t alone = fit >= 2 ? std::min(fit - 1, order.size()) : 0;
+        std::fill(kindOfLetter.begin(), kindOfLetter.end(), static_cast<uint32_t>(alone));
+        for (size_t i = 0; i < alone; ++i)
+            kindOfLetter[order[i]] = static_cast<uint32_t>(i);
+        // With every used letter but one alone, the last one shares its kind only with unused
+        // letters, which is exact as above.
+        lettersMerged = usedKinds > alone + 1;
+        kindCount = static_cast<uint32_t>(alone + 1);
     }
+    build(system);
+}
 
+Balance::Balance(const System& system, std::vector<uint32_t> kinds, uint32_t count)
+    : variables(system.variables), kindCount(count), kindOfLetter(std::move(kinds)) {
+    build(system);
+}
+
+Balance Balance::ofLetter(const System& system, uint32_t letters, Symbol letter) {
+    std::vector<uint32_t> kinds(letters, 1);
+    kinds[static_cast<size_t>(letter)] = 0;
+    return Balance(system, std::move(kinds), letters > 1 ? 2 : 1);
+}
+
+void Balance::build(const System& system) {
     const size_t n = variables;
     const size_t kinds = kindCount;
     const std::vector<Side> roots = powerRoots(system);

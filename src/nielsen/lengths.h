@@ -48,8 +48,16 @@ std::vector<Lia::Row> nonNegative(size_t dims, size_t first = 0); // dims first.
 // rows here directly; the integer library sees the same rows.
 class Balance {
   public:
-    // letters is the problem's alphabet.
-    Balance(const System& system, uint32_t letters);
+    // The counts kept by default: variables times kinds of letters.
+    static constexpr size_t defaultCounts = 64;
+
+    // letters is the problem's alphabet; beyond mostCounts counts, only some letters keep a
+    // kind of their own (lengths.cpp) and the others count as one kind.
+    Balance(const System& system, uint32_t letters, size_t mostCounts = defaultCounts);
+    // The abstraction of one letter against all the others: two kinds, whatever the counts.
+    // Every partition of the letters into kinds is implied by the system (each row of a kind is
+    // the sum of the rows of its letters), so this one is as sound as the finer ones.
+    static Balance ofLetter(const System& system, uint32_t letters, Symbol letter);
 
     // Reading the layout
     size_t lengths() const { return variables; } // the first dimensions
@@ -61,6 +69,8 @@ class Balance {
     // Whether these lengths with these counts (variable by variable, every kind) meet every
     // row; false also when a number overflows on the way.
     bool holds(const std::vector<int64_t>& lengths, const std::vector<int64_t>& counts) const;
+    // Whether some letters the system uses share a kind for their many counts.
+    bool merged() const { return lettersMerged; }
     // The counts of every kind from a point of lengths followed by the hidden dimensions.
     std::vector<int64_t> countsOf(const std::vector<int64_t>& point) const;
     // The rows spread over dims dimensions: the lengths at 0.., the hidden ones at first...;
@@ -70,6 +80,8 @@ class Balance {
     Lia::Set lengthSet(Lia::Library& library) const;
 
   private:
+    Balance(const System& system, std::vector<uint32_t> kindOfLetter, uint32_t kinds);
+    void build(const System& system); // the rows, once the kinds are chosen
     std::vector<Lia::AffineTerm> count(size_t v, size_t k) const; // over lengths + hidden
 
     struct SparseRow {
@@ -80,6 +92,7 @@ class Balance {
     size_t variables = 0;
     size_t hiddenDims = 0;
     uint32_t kindCount = 0;
+    bool lettersMerged = false;
     std::vector<uint32_t> kindOfLetter; // per letter of the problem
     std::vector<int64_t> rootLength;    // per variable: the length of its power's root, or 0
     std::vector<size_t> exponentDim;    // per variable with a root

@@ -176,7 +176,7 @@ bool Search::tryLengths(const std::vector<int64_t>& lengths) {
 // has no solution.
 void Search::tryLengthFirst(Node& root) {
     ++stats.lengthFirst;
-    const Balance balance(root.system, problem.letters);
+    const Balance balance(root.system, problem.letters, settings.letterCounts);
     Question question(*this, root, balance);
     Probe smallest;
     if (root.system.symbols() <= settings.smallestUpTo) {

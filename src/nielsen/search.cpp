@@ -133,6 +133,7 @@ void addStatistics(Statistics& into, const Statistics& s) {
     into.keptByPoint += s.keptByPoint;
     into.blocks += s.blocks;
     into.commutations += s.commutations;
+    into.letterChecks += s.letterChecks;
 }
 
 Statistics Search::statistics() const {
@@ -232,13 +233,17 @@ void Search::start() {
     root->freed = norm.freed;
     root->system = std::move(norm.system);
     root->key = keyOf(root->system);
+    if (refutedByOneLetter(*root)) {
+        final = Outcome::Unsat;
+        return;
+    }
     // The root's point (and whether it has one at all) comes from the integer library.
     if (settings.lengthFirst) {
         tryLengthFirst(*root);
         if (final != Outcome::BudgetSpent)
             return;
     } else {
-        const Balance balance(root->system, problem.letters);
+        const Balance balance(root->system, problem.letters, settings.letterCounts);
         Probe answer = Question(*this, *root, balance).ask();
         if (answer.empty) {
             final = Outcome::Unsat;
@@ -247,6 +252,41 @@ void Search::start() {
         root->point = std::move(answer.point);
     }
     push(std::move(root));
+}
+
+// A system with more counts than letterCounts shares one kind among some of its letters in
+// every node's abstraction: a letter of that kind that one equation forbids to a block of
+// variables and another one needs there goes unseen (A B = ab with A B = C z D). The abstraction
+// of each letter alone against all the others is implied by the system like every partition of
+// the letters into kinds (lengths.h), so the root has no solution when one of them leaves its
+// conditions no point. It costs one question per letter, at the root only.
+bool Search::refutedByOneLetter(const Node& root) {
+    const Balance whole(root.system, problem.letters, settings.letterCounts);
+    if (!whole.merged())
+        return false;
+    std::vector<bool> used(problem.letters, false);
+    for (const auto& e : root.system.equations)
+        for (const Side* side : {&e.lhs, &e.rhs})
+            for (Symbol s : *side)
+                if (!isVariable(s))
+                    used[static_cast<size_t>(s)] = true;
+    std::vector<uint32_t> sharing(whole.kinds(), 0); // used letters of each kind
+    for (uint32_t a = 0; a < problem.letters; ++a)
+        sharing[whole.kindOf(Symbol(a))] += used[a];
+    for (uint32_t a = 0; a < problem.letters; ++a) {
+        if (!used[a] || sharing[whole.kindOf(Symbol(a))] == 1)
+            continue; // a kind of its own already
+        ++stats.letterChecks;
+        const Balance one = Balance::ofLetter(root.system, problem.letters, Symbol(a));
+        try {
+            if (Question(*this, root, one).ask().empty)
+                return true;
+        } catch (const Lia::QuotaExceeded&) {
+            // undecided: the search goes on without it
+        } catch (const Lia::Error&) {
+        }
+    }
+    return false;
 }
 
 // The memberships of a variable alone allow it only the lengths of their product, which the
@@ -468,7 +508,7 @@ std::vector<Search::Branch> Search::fewestBranches(size_t id) {
         if (ends[i].settled && (!best || value(ends[i]) < value(ends[*best])))
             best = i;
 
-    const Balance balance(system, problem.letters);
+    const Balance balance(system, problem.letters, settings.letterCounts);
     Question question(*this, node, balance);
     for (;;) {
         std::optional<size_t> next;
@@ -543,7 +583,7 @@ void Search::addChild(size_t id, Branch& branch) {
     // conditions keeps all its solutions (see search.h) and the conditions small.
     if (settings.inheritSides)
         child->side = rule.side;
-    const Balance balance(norm.system, problem.letters);
+    const Balance balance(norm.system, problem.letters, settings.letterCounts);
     const Point* from = branch.sampled ? &*branch.sampled : branch.from;
     if (from)
         child->point = childPoint(*from, rule, norm.slots, norm.freed, norm.system.variables,

@@ -57,6 +57,7 @@ struct Statistics {
     uint64_t lengthFirst = 0;     // lengths tried directly for words
     uint64_t blocks = 0;          // block variables written as one before searching
     uint64_t commutations = 0;    // commutation equations rewritten by a known root
+    uint64_t letterChecks = 0;    // root abstractions of one letter against the others
     uint64_t maxDepth = 0;        // of the deepest system made
     uint64_t unresolved = 0;      // branches given up (limits of the integer library or size)
     uint64_t keptByPoint = 0;     // children kept on a point carried down, with no library call
@@ -96,6 +97,10 @@ struct SearchSettings {
     bool rewrite = true;
     SplitOrder order = SplitOrder::FewestBranches;
     uint64_t seed = 0; // of the order's last tie-break, where it has one
+    // The most letter counts (variables times kinds of letters) the abstraction of a system
+    // keeps; beyond, its letters count as one kind, and the root is then looked at once more
+    // for each letter it uses, that letter counted alone against all the others.
+    size_t letterCounts = Balance::defaultCounts;
 };
 
 class Search {
@@ -175,6 +180,7 @@ class Search {
                                                       const std::vector<int64_t>& point);
     bool tryLengths(const std::vector<int64_t>& lengths);
     void tryLengthFirst(Node& root);
+    bool refutedByOneLetter(const Node& root); // see letterCounts
 
     // Conditions (paths.cpp)
     // With wanted, only those lengths of the anchor are made when the anchor is the base.

@@ -33,6 +33,7 @@ void report(const Statistics& s, Solvers::MessageRelay& relay) {
     line("kept on a known point", s.keptByPoint);
     line("block variables merged", s.blocks);
     line("commutations rewritten", s.commutations);
+    line("letters counted alone at the root", s.letterChecks);
     line("integer library calls", s.integerCalls);
     std::ostringstream ms;
     ms.setf(std::ios::fixed);

@@ -4,6 +4,7 @@
 // What the reductions of the families share: fresh constants, the definitions asserted beside
 // the reduced terms, and short names for the terms they are written in.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +101,13 @@ TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args);
 std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
                                        const std::vector<std::u32string>& strings);
 TermId reduceCode(Builder& b, Op op, const std::vector<TermId>& args);
+// op(args) with every ite between languages among args lifted above it (memberships.cpp); leaf
+// makes each op(args) without such an ite, op itself when leaf is empty.
+TermId liftLanguageIte(Builder& b, Op op, Sort sort, std::vector<TermId> args,
+                       const std::function<TermId(const std::vector<TermId>&)>& leaf);
+// s in regex, a language without ite that may depend on the model; polarity: how the
+// membership occurs, 1 positively, 2 negatively, 3 both (memberships.cpp).
+TermId reduceMembership(Builder& b, TermId s, TermId regex, unsigned char polarity);
 // The definitions of the codes linked by codeOf, once every other root is in.
 void defineCodes(Builder& b);
 

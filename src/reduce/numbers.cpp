@@ -10,6 +10,14 @@
 //   k = from_int(n):  n >= 0 or k = "",   n < 0 or k in 0 | [1-9] D*
 //       refined, for a model with n = v, k = w, from_int(v) != w:
 //                     n = v => k = from_int(v),   k = w => n = to_int(w)     (when w != "")
+// and, for the length l of the broken word w (up to 18 digits), the case of that length spelled
+// out with fresh constants c_j (letters) and e_j (their digits' values):
+//       |s| = l and s in D+  =>  s = c_0 ··· c_(l-1), each c_j = "d" and e_j = d for a digit d,
+//                                k = sum of 10^(l-1-j) e_j                          (to_int)
+//       |k| = l and n >= 0   =>  the same with k for s and n for k                  (from_int)
+// Given s (or k, a numeral by the base facts), the c_j and e_j are fixed, so each holds of the
+// function's value with fresh constants of its own, and it makes the conversion exact on every
+// word of that length: a model needs at most one per length.
 // Every one of these holds for the function's true value, so the reduced assertions with any set
 // of them have a model whenever the assertions have one, and an unsat is right whichever facts
 // are in; a model is checked against the assertions as always, and refined while the Boolean
@@ -68,14 +76,48 @@ bool allDigits(const std::u32string& w) {
            std::all_of(w.begin(), w.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
+// The longest numerals whose value a length case spells out: 10^17 * 9 * 18 fits 63 bits.
+constexpr std::size_t longestSpelled = 18;
+
+// When |w| = length and w is a numeral: w = c_0 ··· c_(length-1), each c_j a digit whose value
+// is the fresh e_j, and value = the sum of 10^(length-1-j) e_j. c_j and e_j are fixed by w.
+TermId spelled(Builder& b, TermId w, TermId value, std::size_t length,
+               const std::function<TermId(Sort)>& fresh) {
+    std::vector<TermId> letters, facts, sum;
+    BigInt weight = 1;
+    for (std::size_t j = 1; j < length; ++j)
+        weight *= 10;
+    for (std::size_t j = 0; j < length; ++j, weight /= 10) {
+        TermId c = fresh(Sort::String), e = fresh(Sort::Int);
+        letters.push_back(c);
+        std::vector<TermId> digits;
+        for (char32_t d = U'0'; d <= U'9'; ++d)
+            digits.push_back(b.all(
+                {b.equal(c, digitWord(b, d)), b.equal(e, b.number(static_cast<int>(d - U'0')))}));
+        facts.push_back(b.any(digits));
+        sum.push_back(b.make(Op::Multiply, Sort::Int, {b.number(weight), e}));
+    }
+    facts.push_back(b.equal(w, letters.size() == 1 ? letters[0] : b.concat(letters)));
+    facts.push_back(b.equal(value, sum.size() == 1 ? sum[0] : b.make(Op::Add, Sort::Int, sum)));
+    return b.all(facts);
+}
+
 } // namespace
 
 std::vector<TermId> refine(TermStore& store, const Reduced& reduced,
                            const std::vector<std::u32string>& strings,
-                           const std::vector<std::int64_t>& integers) {
+                           const std::vector<std::int64_t>& integers,
+                           const std::function<TermId(Sort)>& fresh) {
     Reduced unused;
     Builder b(store, 0, 0, unused);
     std::vector<TermId> facts;
+    auto lengthCase = [&](TermId w, TermId value, TermId condition, std::size_t length) {
+        if (length > longestSpelled)
+            return;
+        TermId hasLength = b.equal(b.length(w), b.number(BigInt(length)));
+        facts.push_back(
+            implies(b, b.all({hasLength, condition}), spelled(b, w, value, length, fresh)));
+    };
     for (const Conversion& c : reduced.conversions) {
         std::size_t argument = store[c.argument].payload, result = store[c.result].payload;
         if (c.op == Op::ToInt) {
@@ -91,6 +133,10 @@ std::vector<TermId> refine(TermStore& store, const Reduced& reduced,
             facts.push_back(implies(
                 b, b.equal(c.result, b.number(v)),
                 member(b, c.argument, b.make(Op::ReConcat, Sort::RegLan, {zeros, written}))));
+            lengthCase(
+                c.argument, c.result,
+                member(b, c.argument, b.make(Op::RePlus, Sort::RegLan, {digitsFrom(b, U'0')})),
+                w.size());
         } else {
             std::int64_t v = integers.at(argument);
             const std::u32string& w = strings.at(result);
@@ -100,6 +146,7 @@ std::vector<TermId> refine(TermStore& store, const Reduced& reduced,
                                     b.equal(c.result, b.word(numeral(v)))));
             facts.push_back(implies(b, b.equal(c.result, b.word(w)),
                                     b.equal(c.argument, b.number(valueOf(w)))));
+            lengthCase(c.result, c.argument, b.lessEqual(b.number(0), c.argument), w.size());
         }
     }
     for (TermId fact : refineReplacements(store, reduced, strings))

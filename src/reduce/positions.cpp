@@ -1,4 +1,5 @@
-// str.at, str.substr, str.prefixof and str.suffixof, each by the graph of a total function.
+// str.at, str.substr, str.prefixof, str.suffixof and cvc5's str.update, each by the graph of a
+// total function.
 //
 //   k = substr(s, i, n):  if 0 <= i < |s| and 0 < n:  s = P k S, |P| = i,
 //                                                     |k| = n or (|k| < n and S = "")
@@ -13,6 +14,13 @@
 // k is the prefix of s of length |p| when there is one, so p = k says p is a prefix; the
 // definition has one solution in k and S, and it holds in either polarity. suffixof mirrors it
 // with s = S k.
+//
+//   k = update(s, i, t)  ->  if 0 <= i < |s|:  s = P M S, |P| = i, t = T U, |T| = |M|,
+//                                               k = P T S, U = "" or S = ""
+//                            else            k = s
+// cvc5's meaning: t written over s from i, cut where s ends. Exact: P is the first i letters of
+// s; U = "" makes |M| = |t| <= |s| - i, S = "" makes |M| = |s| - i <= |t|, and when both hold
+// the two agree, so |M| = min(|t|, |s| - i) and T is the prefix of t of that length: one k.
 //
 // At constant positions of a string constant s, str.at and str.substr read shared letters
 // instead: r_0 = s and, for each j,  r_j = c_j r_(j+1),  |c_j| <= 1,  |c_j| = 1 or |r_(j+1)| = 0.
@@ -58,6 +66,7 @@ const std::vector<TermId>& lettersOf(Builder& b, TermId s, std::size_t count) {
         TermId c = b.freshString(), next = b.freshString();
         b.define(b.all({b.equal(rest->second, b.concat({c, next})), b.lessEqual(b.length(c), one),
                         b.any({b.equal(b.length(c), one), b.equal(b.length(next), zero)})}));
+        b.result().lettersAt.push_back({index, letters.size(), b.terms()[c].payload});
         letters.push_back(c);
         rest->second = next;
     }
@@ -90,6 +99,20 @@ TermId reducePosition(Builder& b, Op op, const std::vector<TermId>& args) {
         TermId inside = b.all(
             {b.equal(s, b.concat({before, k, after})), b.equal(b.length(before), i), lengthOfK});
         b.define(b.ifThenElse(inRange, inside, b.equal(k, b.word(U""))));
+        return k;
+    }
+    if (op == Op::Update) {
+        TermId s = args[0], i = args[1], t = args[2];
+        TermId k = b.freshString(), before = b.freshString(), covered = b.freshString(),
+               after = b.freshString(), written = b.freshString(), unused = b.freshString();
+        TermId empty = b.word(U"");
+        TermId inRange = b.all({b.lessEqual(b.number(0), i), b.less(i, b.length(s))});
+        TermId inside = b.all(
+            {b.equal(s, b.concat({before, covered, after})), b.equal(b.length(before), i),
+             b.equal(t, b.concat({written, unused})), b.equal(b.length(written), b.length(covered)),
+             b.equal(k, b.concat({before, written, after})),
+             b.any({b.equal(unused, empty), b.equal(after, empty)})});
+        b.define(b.ifThenElse(inRange, inside, b.equal(k, s)));
         return k;
     }
     TermId p = args[0], s = args[1];

@@ -52,6 +52,13 @@ void passDown(const TermStore& store, TermId t, std::vector<unsigned char>& pola
     }
 }
 
+bool languageIte(const TermStore& store, const std::vector<TermId>& args) {
+    for (TermId a : args)
+        if (store[a].op == Op::Ite && store[a].sort == Sort::RegLan)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TermId Builder::freshString() {
@@ -149,8 +156,14 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
                 result = build.number(value.integer(t));
             else
                 result = build.word(value.string(t));
+        } else if (term.op == Op::IndexOfRe) {
+            bool positive = polarity[t] == Positive;
+            result = liftLanguageIte(build, term.op, term.sort, args,
+                                     [&](const std::vector<TermId>& leaf) {
+                                         return reduceSearch(build, term.op, leaf, positive);
+                                     });
         } else if (term.op == Op::At || term.op == Op::Substr || term.op == Op::PrefixOf ||
-                   term.op == Op::SuffixOf) {
+                   term.op == Op::SuffixOf || term.op == Op::Update) {
             result = reducePosition(build, term.op, args);
         } else if (term.op == Op::ReplaceAll || term.op == Op::ReplaceRe ||
                    term.op == Op::ReplaceReAll || term.op == Op::ReplaceReLongest ||
@@ -163,6 +176,14 @@ Reduced reduce(TermStore& store, const std::vector<TermId>& assertions, std::siz
             result = reduceCode(build, term.op, args);
         } else if (Smtlib::isStringFunction(term.op)) {
             result = reduceNumber(build, term.op, args);
+        } else if (term.op == Op::InRe && (languageIte(store, args) || !store[args[1]].ground)) {
+            unsigned char p = polarity[t];
+            result = liftLanguageIte(build, term.op, term.sort, args,
+                                     [&](const std::vector<TermId>& leaf) {
+                                         return reduceMembership(build, leaf[0], leaf[1], p);
+                                     });
+        } else if (languageIte(store, args)) {
+            result = liftLanguageIte(build, term.op, term.sort, args, nullptr);
         } else if (changed) {
             result = build.make(term.op, term.sort, args);
         }

@@ -17,6 +17,7 @@
 // assertions; whoever answers sat checks the model against the assertions as written first.
 // A function with neither is refused as outside, which makes the answer unknown.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,12 @@ struct CodeLink {
 struct Conversion {
     Smtlib::Op op;
     Smtlib::TermId argument, result;
+};
+
+// A word of length at most one read at a constant position: the string constant letter is
+// str.at(word, position) (positions.cpp). Indices are constant indices.
+struct LetterAt {
+    std::size_t word, position, letter;
 };
 
 // One match step of a replacement by a regular language (replacement.cpp): subject = before
@@ -63,8 +70,9 @@ struct Reduced {
     std::vector<Conversion> conversions;    // refined by the models that break them, see below
     std::vector<MatchStep> steps;           // likewise
     std::vector<Rest> rests;                // likewise
-    std::vector<char32_t> letters; // the alphabet must hold them: refinements' literals use them
-    bool relaxed = false;          // a relaxation was used: a model must be checked, as always
+    std::vector<char32_t> letters;   // the alphabet must hold them: refinements' literals use them
+    std::vector<LetterAt> lettersAt; // every letter read at a constant position
+    bool relaxed = false;            // a relaxation was used: a model must be checked, as always
     // The replacements' refinements made so far, by key: one made again would bring nothing
     // new, so the model that asks for it again is left to the Boolean core to block.
     mutable std::set<std::string> refinedReplacements;
@@ -83,12 +91,13 @@ Reduced reduce(Smtlib::TermStore& store, const std::vector<Smtlib::TermId>& asse
 void renameLinkedLetters(const Reduced& reduced, std::vector<std::u32string>& strings,
                          const std::vector<std::int64_t>& integers);
 
-// Facts of the conversions' and replacements' graphs that the model (a value per constant, declared
-// and fresh) breaks, as Bool terms over the reduced assertions' constants; none when it breaks
-// none.
+// Facts of the conversions' and replacements' graphs that the model (a value per constant,
+// declared and fresh) breaks, as Bool terms over the reduced assertions' constants and new ones
+// that fresh makes (a constant term of the sort asked for); none when it breaks none.
 std::vector<Smtlib::TermId> refine(Smtlib::TermStore& store, const Reduced& reduced,
                                    const std::vector<std::u32string>& strings,
-                                   const std::vector<std::int64_t>& integers);
+                                   const std::vector<std::int64_t>& integers,
+                                   const std::function<Smtlib::TermId(Smtlib::Sort)>& fresh);
 
 } // namespace Reduce
 } // namespace Words

@@ -144,6 +144,9 @@ TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args) {
         if (pattern.empty())
             return args[0];
         language = regex(b, Op::ToRe, {args[1]});
+    } else if (!b.terms()[language].ground) {
+        throw Smtlib::ScriptError::outside(b.where, std::string(Smtlib::stringFunctionName(op)) +
+                                                        " of a regex not ground");
     }
     bool nullable = groundTruth(b, member(b, b.word(U""), language));
     if (nullable && isLongest(op))

@@ -35,10 +35,21 @@
 // of the relaxed ones may break the assertions; the Boolean core checks every model against
 // the assertions as written before it answers sat, and answers unknown when none passes.
 // replace_all is reduced with the replacements by regular languages (replacement.cpp).
+//
+// str.indexof_re(s, r, i) for a ground r:
+//   if i < 0 or i > |s|: k = -1
+//   elif "" in r: k = i                       (the empty match at i is the first)
+//   else s = Q R, |Q| = i, and if R not in Σ* r Σ*: k = -1
+//                              else R = A M B, M in r, A not in Σ* r Σ*, k = i + |A|
+// The first start p of a match in R, with any match M there, satisfies it: a factor of A in r is
+// not empty, so it would start before p. So the definition holds for the function's value and is
+// a relaxation; it is exact when every word of r has one letter, as then a match starting
+// inside A ends inside A. A match that starts inside A and ends beyond it is what else it admits.
 
 #include <set>
 
 #include "reduce/builder.h"
+#include "smtlib/evaluate.h"
 
 namespace Words {
 namespace Reduce {
@@ -71,6 +82,49 @@ TermId firstOccurrence(Builder& b, TermId s, const std::u32string& p, TermId& be
     TermId upToLast = b.freshString();
     b.define(b.equal(upToLast, b.concat({before, b.word(p.substr(0, p.size() - 1))})));
     return b.all({found, b.negation(containsWord(b, upToLast, p))});
+}
+
+// The truth of a Bool term without constants below it.
+bool groundTruth(Builder& b, TermId t) {
+    Smtlib::Model none;
+    return Smtlib::Evaluator(b.terms(), none).truth(t);
+}
+
+// k = indexof_re(s, r, i), r ground (see the head of the file).
+TermId firstMatch(Builder& b, TermId s, TermId r, TermId i) {
+    if (!b.terms()[r].ground)
+        throw Smtlib::ScriptError::outside(
+            b.where, "str.indexof_re in a regular language that depends on the model");
+    TermId k = b.freshInteger();
+    TermId minusOne = b.number(-1);
+    TermId outside = b.any({b.less(i, b.number(0)), b.less(b.length(s), i)});
+    TermId empty = b.word(U"");
+    if (groundTruth(b, b.make(Op::InRe, Sort::Bool, {empty, r}))) {
+        b.define(b.ifThenElse(outside, b.equal(k, minusOne), b.equal(k, i)));
+        return k;
+    }
+    TermId all = b.make(Op::ReAll, Sort::RegLan, {});
+    auto hasMatch = [&](TermId x) {
+        return b.make(
+            Op::InRe, Sort::Bool,
+            {b.constant(x, Sort::String), b.make(Op::ReConcat, Sort::RegLan, {all, r, all})});
+    };
+    TermId skipped = b.freshString(), rest = b.freshString();
+    TermId before = b.freshString(), match = b.freshString(), after = b.freshString();
+    TermId split = b.all({b.equal(s, b.concat({skipped, rest})), b.equal(b.length(skipped), i)});
+    TermId found = b.all({b.equal(rest, b.concat({before, match, after})),
+                          b.make(Op::InRe, Sort::Bool, {match, r}), b.negation(hasMatch(before)),
+                          b.equal(k, b.plus(i, b.length(before)))});
+    b.define(
+        b.ifThenElse(outside, b.equal(k, minusOne),
+                     b.all({split, b.ifThenElse(hasMatch(rest), found, b.equal(k, minusOne))})));
+    // Words of one letter alone cannot reach past the end of before.
+    TermId longer =
+        b.make(Op::ReInter, Sort::RegLan,
+               {r, b.make(Op::ReComp, Sort::RegLan, {b.make(Op::ReAllChar, Sort::RegLan, {})})});
+    if (!groundTruth(b, b.equal(longer, b.make(Op::ReNone, Sort::RegLan, {}))))
+        b.relax();
+    return k;
 }
 
 } // namespace
@@ -144,6 +198,8 @@ TermId reduceSearch(Builder& b, Op op, const std::vector<TermId>& args, bool pos
         b.relax();
         return k;
     }
+    case Op::IndexOfRe:
+        return firstMatch(b, args[0], args[1], args[2]);
     default:
         break;
     }

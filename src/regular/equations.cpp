@@ -17,6 +17,11 @@
 //   union (one case per choice; too many cases, and a union is replaced by one progression that
 //   holds all of it), so every model of the part is a model of some case: when no case has a
 //   model, the part has none. An empty length set is a language without words, so no model.
+// - A part whose every equation has a side w_0 y_1 w_1 ··· y_k w_k (w_i ground, each y_i a
+//   variable found nowhere else in the part) may read it as t ∈ w_0 Σ* w_1 ··· Σ* w_k: a model
+//   of the part satisfies the membership, and a model of the memberships-only form extends to one
+//   of the part by giving each y_i its gap, as no other constraint reads y_i. So the two forms
+//   have models together.
 // - In a part with equations, t ∈ w* for a primitive word w is the equation w t = t w (see
 //   powersAsEquations), and t ∈ w+ that and |t| >= 1: the same models.
 // - The word road's "no solution" for a case holds over all letters: a model over any letters,
@@ -845,13 +850,137 @@ Truth powersAsEquations(Query& part) {
     return Truth::Open;
 }
 
-// The relaxation first, as its equations are the part's own; when it cannot decide and every
-// membership is in powers of a word, those as equations; else the word road that carries the
-// memberships exactly, and then the memberships in powers of a word turned into equations.
+// Equations as memberships, for the automata. A side p = w_0 y_1 w_1 ··· y_k w_k, the w_i ground
+// and each y_i a variable that occurs nowhere else in the part (loose), makes the equation t = p
+// the membership t ∈ w_0 Σ* w_1 ··· Σ* w_k: t has a model of the equation exactly when its value
+// lies in that language, the loose variables then taking the gaps, which nothing else reads.
+class EquationsAsMemberships {
+  public:
+    // False when some equation has no side of that form.
+    bool convert(const Query& part, Query& out);
+    // The loose variables' values from those of the rest; false when a value does not match.
+    bool fill(std::vector<std::u32string>& strings) const;
+
+  private:
+    struct Pattern {
+        std::vector<Item> subject, side;
+    };
+    std::vector<Pattern> patterns;
+};
+
+bool EquationsAsMemberships::convert(const Query& part, Query& out) {
+    std::vector<std::size_t> occurrences(part.stringConstants.size(), 0);
+    auto count = [&](const std::vector<Item>& side) {
+        for (const Item& item : side)
+            if (isVariable(item))
+                ++occurrences[item.constantIndex()];
+    };
+    for (const Equation& e : part.equations) {
+        count(e.lhs);
+        count(e.rhs);
+    }
+    for (const Membership& m : part.memberships)
+        count(m.subject);
+    for (const LinearConstraint& c : part.constraints)
+        for (const LinearTerm& t : c.terms)
+            if (t.unknown == LinearTerm::Unknown::StringLength)
+                occurrences[t.index] += 2; // never loose
+    auto patternLike = [&](const std::vector<Item>& side) {
+        return std::all_of(side.begin(), side.end(), [&](const Item& item) {
+            return !isVariable(item) || occurrences[item.constantIndex()] == 1;
+        });
+    };
+    out = part;
+    out.equations.clear();
+    for (const Equation& e : part.equations) {
+        const bool left = patternLike(e.lhs);
+        if (!left && !patternLike(e.rhs))
+            return false;
+        Pattern p{left ? e.rhs : e.lhs, left ? e.lhs : e.rhs};
+        Membership m;
+        m.subject = p.subject;
+        std::vector<std::uint32_t> pieces;
+        std::u32string word;
+        for (const Item& item : p.side) {
+            if (item.isLetter()) {
+                word += item.codePoint();
+                continue;
+            }
+            pieces.push_back(m.regex.word(word));
+            word.clear();
+            pieces.push_back(m.regex.add(Automata::RegexSyntax::Kind::All));
+        }
+        pieces.push_back(m.regex.word(word));
+        if (pieces.size() > 1)
+            m.regex.add(Automata::RegexSyntax::Kind::Concat, pieces);
+        out.memberships.push_back(std::move(m));
+        patterns.push_back(std::move(p));
+    }
+    return true;
+}
+
+bool EquationsAsMemberships::fill(std::vector<std::u32string>& strings) const {
+    for (const Pattern& p : patterns) {
+        const std::u32string value = expand(p.subject, strings);
+        // The words between the loose variables, each matched leftmost after the last: a match
+        // exists exactly when the leftmost ones fit, and then the last word is a suffix.
+        std::vector<std::u32string> words(1);
+        std::vector<std::size_t> loose;
+        for (const Item& item : p.side) {
+            if (item.isLetter()) {
+                words.back() += item.codePoint();
+            } else {
+                loose.push_back(item.constantIndex());
+                words.emplace_back();
+            }
+        }
+        if (value.compare(0, words.front().size(), words.front()) != 0)
+            return false;
+        if (loose.empty()) {
+            if (value.size() != words.front().size())
+                return false;
+            continue;
+        }
+        const std::u32string& last = words.back();
+        if (value.size() < words.front().size() + last.size() ||
+            value.compare(value.size() - last.size(), last.size(), last) != 0)
+            return false;
+        const std::size_t end = value.size() - last.size();
+        std::size_t at = words.front().size();
+        for (std::size_t i = 0; i < loose.size(); ++i) {
+            std::size_t next = end;
+            if (i + 1 < loose.size()) {
+                next = value.find(words[i + 1], at);
+                if (next == std::u32string::npos || next + words[i + 1].size() > end)
+                    return false;
+            }
+            strings[loose[i]] = value.substr(at, next - at);
+            at = next + (i + 1 < loose.size() ? words[i + 1].size() : 0);
+        }
+    }
+    return true;
+}
+
+// Equations that are all patterns go to the automata first; then the relaxation, as its
+// equations are the part's own; when it cannot decide and every membership is in powers of a
+// word, those as equations; else the word road that carries the memberships exactly, and then
+// the memberships in powers of a word turned into equations.
 Answer solvePart(const Query& part, const WordRoad& words, const Limits& limits,
                  const EliminationLimits& caps, const WordRoad& exact) {
     if (part.equations.empty())
         return decide(part, limits);
+    // Equations that fix a concatenation to a word, up to loose variables, are memberships for
+    // the automata, which split the word over the concatenation's parts exactly.
+    EquationsAsMemberships patterns;
+    Query asMemberships;
+    if (patterns.convert(part, asMemberships)) {
+        Answer a = decide(asMemberships, limits);
+        if (a.verdict == Verdict::Unsat)
+            return a;
+        if (a.verdict == Verdict::Sat && patterns.fill(a.strings) &&
+            Smtlib::satisfies(part, a.strings, a.integers))
+            return a;
+    }
     if (part.memberships.empty())
         return words(part);
     Answer relaxed = Relaxation(part, words, limits, caps).run();

@@ -199,6 +199,9 @@ class Encoding {
     bool continueIteration(Substitution& substitution, Solvers::Timing::Keeper& timings,
                            std::ostream* diagnostics, const Stop& stop, Solvers::Result& result);
     bool iterationStarted() const { return progress != nullptr; }
+    // The clauses the iteration under way has still to build by its estimate: 0 before its
+    // first step (which makes the estimate) and once it is built.
+    double clausesToBuild() const;
 
     // Per solve
     Library library = defaultLibrary;                  // every iteration's SAT solver runs it

@@ -171,6 +171,14 @@ void Encoding::startIteration(unsigned long bound) {
     progress->stats.result = Result::Undecided;
 }
 
+double Encoding::clausesToBuild() const {
+    if (!progress || progress->stage == Progress::Stage::Begin ||
+        progress->stage == Progress::Stage::Simplify || progress->stage == Progress::Stage::Search)
+        return 0;
+    return std::max(0.0, progress->stats.estimatedClauses -
+                             static_cast<double>(progress->solver.nClauses()));
+}
+
 template <bool B>
 bool Encoding::continueIteration(Substitution& substitution, Solvers::Timing::Keeper& timings,
                                  std::ostream* diagnostics, const Stop& stop, Result& result) {

@@ -72,6 +72,9 @@ template <bool B> class Stepped {
     bool isFinished() const { return finished; }
     unsigned long currentIteration() const { return iteration; }           // under way or the next
     bool iterationUnderWay() const { return encoding.iterationStarted(); } // stopped in it
+    // The clauses the iteration under way has still to build, by its estimate (0: none): a
+    // strategy weighs that step, which cannot be stopped within one equation, before it.
+    double clausesToBuild() const { return encoding.clausesToBuild(); }
     const Substitution& solution() const { return substitution; }
     const std::vector<IterationStatistics>& iterationStatistics() const {
         return encoding.iterationStatistics;

@@ -277,6 +277,9 @@ std::uint32_t Converter::regex(TermId root, Automata::RegexSyntax& syntax,
             if (store[args[i]].sort == Sort::RegLan)
                 n.args.push_back(made.at(args[i]));
         }
+        // A language that depends on the model is the Boolean core's (reduce/memberships.cpp).
+        if (term.op == Op::Ite || (term.op == Op::ToRe && !store[args[0]].ground))
+            throw ScriptError::outside(term.where, "a regular language that depends on the model");
         switch (term.op) {
         case Op::ToRe:
             n.kind = K::Word;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,6 +68,8 @@ const Function functions[] = {
     {"int.to.str", Op::FromInt},
     {"str.<", Op::StringLess},
     {"str.<=", Op::StringLessEqual},
+    {"str.update", Op::Update},
+    {"str.indexof_re", Op::IndexOfRe},
     // Regular languages, with the names of SMT-LIB 2.5 beside those of 2.6.
     {"str.in_re", Op::InRe},
     {"str.in.re", Op::InRe},
@@ -145,6 +148,12 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
     case Op::ReplaceAll:
         result = S;
         return {S, S, S};
+    case Op::Update:
+        result = S;
+        return {S, I, S};
+    case Op::IndexOfRe:
+        result = I;
+        return {S, Sort::RegLan, I};
     case Op::ReplaceRe:
     case Op::ReplaceReAll:
     case Op::ReplaceReLongest:
@@ -165,11 +174,15 @@ std::vector<Sort> stringFunctionSignature(Op op, Sort& result) {
 }
 
 const Function* findFunction(const std::string& name) {
-    for (const Function& f : functions) {
-        if (name == f.name)
-            return &f;
-    }
-    return nullptr;
+    // Every symbol of every term is looked up here: by a hash, not a scan of the table.
+    static const std::unordered_map<std::string_view, const Function*> byName = [] {
+        std::unordered_map<std::string_view, const Function*> map;
+        for (const Function& f : functions)
+            map.emplace(f.name, &f);
+        return map;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 using LetScopes = std::unordered_map<std::string, std::vector<TermId>>;
@@ -342,6 +355,8 @@ TermId Elaborator::atom(std::size_t node) {
         return store.literal(decodeLiteral(n.text, n.where), n.where);
     case Token::Kind::Keyword:
         throw ScriptError::malformed(n.where, "the keyword " + n.text + " is no term");
+    case Token::Kind::SingleQuoted:
+        throw ScriptError::outside(n.where, "OSTRICH's single-quoted literal " + n.text);
     default:
         break;
     }
@@ -492,9 +507,7 @@ TermId Elaborator::apply(Op op, std::size_t node) {
     case Op::Mod:
         exactly(2);
         allOf(Sort::Int);
-        if (!store[args[1]].ground)
-            throw ScriptError::outside(where, fname + " by a term that is not constant");
-        if (Evaluator(store, Model()).integer(args[1]) == 0)
+        if (store[args[1]].ground && Evaluator(store, Model()).integer(args[1]) == 0)
             throw ScriptError::outside(where, "division by zero");
         return store.apply(op, Sort::Int, where, args, count);
     case Op::Abs:
@@ -518,8 +531,6 @@ TermId Elaborator::apply(Op op, std::size_t node) {
                                          "the condition of ite is Bool, not " +
                                              std::string(sortName(store[args[0]].sort)));
         Sort sort = store[args[1]].sort;
-        if (sort == Sort::RegLan)
-            throw ScriptError::outside(where, "ite between regular languages");
         if (store[args[2]].sort != sort)
             throw ScriptError::malformed(where, std::string("the branches of ite are ") +
                                                     sortName(sort) + " and " +
@@ -556,8 +567,8 @@ TermId Elaborator::apply(Op op, std::size_t node) {
     }
 }
 
-// The operators of regular languages. Words inside a regex must be ground: a regex over
-// unknown words is no regular language of the fragment.
+// The operators of regular languages. str.to_re may take any word, which makes the language
+// depend on the model; the bounds of re.range must be ground.
 TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_t count) {
     std::size_t head = firstChild(node);
     const std::string& fname = e[head].text;
@@ -586,7 +597,6 @@ TermId Elaborator::regex(Op op, std::size_t node, const TermId* args, std::size_
         return store.apply(op, Sort::Bool, where, args, count);
     case Op::ToRe:
         sorts({Sort::String});
-        ground(0);
         return store.apply(op, Sort::RegLan, where, args, count);
     case Op::ReRange:
         sorts({Sort::String, Sort::String});

@@ -125,6 +125,8 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::Parameter:
         throw ScriptError::malformed(term.where, "a parameter outside its macro");
     case Op::Ite:
+        if (term.sort == Sort::RegLan)
+            return; // read by the membership that uses it
         if (term.sort == Sort::Bool)
             truths[t] = truths.at(args[truths.at(args[0]) ? 1 : 2]);
         else
@@ -287,6 +289,8 @@ void Evaluator::evaluateOne(TermId t) {
     case Op::FromInt:
     case Op::StringLess:
     case Op::StringLessEqual:
+    case Op::Update:
+    case Op::IndexOfRe:
         evaluateStringFunction(t);
         return;
     }
@@ -382,6 +386,43 @@ void Evaluator::evaluateStringFunction(TermId t) {
         }
         out.append(s, from, std::u32string::npos);
         giveString(std::move(out));
+        return;
+    }
+    case Op::Update: {
+        // t written over s from i, cut at the end of s; s itself unless 0 <= i < |s|.
+        std::u32string s = word(0), over = word(2);
+        const BigInt& i = number(1);
+        if (i >= 0 && i < BigInt(s.size())) {
+            std::size_t from = static_cast<std::size_t>(i);
+            s.replace(from, std::min(over.size(), s.size() - from),
+                      over.substr(0, s.size() - from));
+        }
+        giveString(std::move(s));
+        return;
+    }
+    case Op::IndexOfRe: {
+        // The least j >= i at which some factor s[j, e) is in the language; -1 when i < 0,
+        // i > |s| or there is none.
+        std::u32string s = word(0);
+        const BigInt& i = number(2);
+        Automata::RegexId r = regexOf(args[1]);
+        BigInt found = -1;
+        if (i >= 0 && i <= BigInt(s.size())) {
+            spend(BigInt(s.size()) * BigInt(s.size()), term.where);
+            for (std::size_t j = static_cast<std::size_t>(i); j <= s.size() && found < 0; ++j) {
+                Automata::RegexId rest = r;
+                for (std::size_t e = j; rest != pool.empty(); ++e) {
+                    if (pool.nullable(rest)) {
+                        found = BigInt(j);
+                        break;
+                    }
+                    if (e == s.size())
+                        break;
+                    rest = pool.derivative(rest, s[e]);
+                }
+            }
+        }
+        giveNumber(std::move(found));
         return;
     }
     case Op::ReplaceRe:
@@ -533,6 +574,10 @@ Automata::RegexId Evaluator::regexOf(TermId root) {
                 r = pool.charClass(Automata::CharClass::range(low[0], high[0]));
             break;
         }
+        case Op::Ite:
+            evaluate(args[0]);
+            r = regexes.at(args[truths.at(args[0]) ? 1 : 2]);
+            break;
         case Op::ReNone:
             break;
         case Op::ReAll:

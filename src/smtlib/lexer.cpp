@@ -119,6 +119,8 @@ Token Lexer::next() {
         readString(token);
     } else if (c == '|') {
         readQuotedSymbol(token);
+    } else if (c == '\'') {
+        readSingleQuoted(token);
     } else if (c == ':') {
         token.text = static_cast<char>(take());
         readSimpleSymbol(token);
@@ -189,6 +191,22 @@ void Lexer::readString(Token& token) {
                 return;
             token.text += static_cast<char>(take());
         }
+    }
+}
+
+// A backslash keeps the next character, the closing quote included.
+void Lexer::readSingleQuoted(Token& token) {
+    token.kind = Token::Kind::SingleQuoted;
+    token.text += static_cast<char>(take());
+    for (;;) {
+        int c = take();
+        if (c == endOfInput)
+            fail(token.where, "a single-quoted literal is never closed");
+        token.text += static_cast<char>(c);
+        if (c == '\'')
+            return;
+        if (c == '\\' && peek() != endOfInput)
+            token.text += static_cast<char>(take());
     }
 }
 

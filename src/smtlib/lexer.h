@@ -24,6 +24,8 @@ struct Token {
         Symbol,       // simple symbol
         QuotedSymbol, // |a b|: the text keeps the bars
         Keyword,      // :named
+        SingleQuoted, // 'a+b+': no SMT-LIB token, but OSTRICH writes its ECMAScript regexes so;
+                      // read whole, so that only the term using it is refused
         End
     };
     Kind kind = Kind::End;
@@ -57,6 +59,7 @@ class Lexer {
     void readHashNumber(Token& token);
     void readString(Token& token);
     void readQuotedSymbol(Token& token);
+    void readSingleQuoted(Token& token);
 
     std::streambuf* source; // null once the input ended or failed
     Position here;          // of the next unread character

@@ -72,6 +72,10 @@ const char* stringFunctionName(Op op) {
         return "str.<";
     case Op::StringLessEqual:
         return "str.<=";
+    case Op::Update:
+        return "str.update";
+    case Op::IndexOfRe:
+        return "str.indexof_re";
     default:
         return nullptr;
     }

@@ -95,7 +95,10 @@ enum class Op : std::uint8_t {
     ToInt,      // (str.to_int s), also str.to.int
     FromInt,    // (str.from_int n), also int.to.str
     StringLess, // (str.< s t ...), chainable
-    StringLessEqual
+    StringLessEqual,
+    // cvc5's extensions, as cvc5 defines them.
+    Update,    // (str.update s i t): s with t written over it from i, within the length of s
+    IndexOfRe, // (str.indexof_re s r i): the first start of a match of r at or after i
 };
 
 // The SMT-LIB name of one of the string functions above; null for every other operator.

@@ -18,7 +18,8 @@
 #             reserved shadow memory cannot live with, so it is skipped (status 77) in such builds
 # With KELVANE_E2E_VERDICTS_ONLY=1 only the exit status and the verdict lines of standard output
 # are compared: a run whose settings may change the solution printed (KELVANE_THREADS, say) must
-# still give every verdict of the table.
+# still give every verdict of the table. Progress lines, which a slow run prints before its
+# verdict on the same line, are masked first.
 # Parts of the output that change from build to build or run to run are masked on both sides:
 # the build date and revision of the banner, milliseconds of timings, peak memory and progress
 # lines.
@@ -76,7 +77,8 @@ if [ "${KELVANE_E2E_VERDICTS_ONLY:-0}" = 1 ]; then
   expected_out=stdout
   [ -f "$expected_out" ] || expected_out=/dev/null
   if ! diff -u --label "expected verdicts" --label "actual verdicts" \
-       <(verdicts "$expected_out") <(verdicts "$actual/stdout") > "$actual/diff.verdicts"; then
+       <(mask "$expected_out" | verdicts /dev/stdin) <(mask "$actual/stdout" | verdicts /dev/stdin) \
+       > "$actual/diff.verdicts"; then
     failed=1
   fi
 fi

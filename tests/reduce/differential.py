@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Random differential test of the string functions: Boolean combinations of equations and
 comparisons over str.at, str.substr, str.prefixof, str.suffixof, str.contains, str.indexof,
-str.replace, str.is_digit, str.to_code, str.from_code, str.<, str.<=, str.to_int and
-str.from_int on two string constants and one integer, each script run through
+str.replace, str.is_digit, str.to_code, str.from_code, str.<, str.<=, str.to_int,
+str.from_int and cvc5's str.update and str.indexof_re on two string constants and one integer, each script run through
 kelvane, z3 and cvc5.
 
 - every model kelvane prints is checked by the evaluator here, written from SMT-LIB's
@@ -21,9 +21,18 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402,F401
+from differential_runs import run, verdict, try_script, campaign  # noqa: E402,F401
 
 LETTERS = "ab"
+
+# The languages str.indexof_re searches for, each with its matcher.
+REGEXES = {
+    "re.allchar": lambda w: len(w) == 1,
+    '(str.to_re "ab")': lambda w: w == "ab",
+    '(re.+ (str.to_re "a"))': lambda w: w != "" and set(w) == {"a"},
+    '(re.* (str.to_re "b"))': lambda w: set(w) <= {"b"},
+    '(re.++ (str.to_re "a") re.all (str.to_re "b"))': lambda w: len(w) >= 2 and w[0] == "a" and w[-1] == "b",
+}
 
 
 def gen_str(r, depth):
@@ -41,6 +50,8 @@ def gen_str(r, depth):
         return ("from_code", gen_int(r, depth - 1))
     if k < 0.9:
         return ("from_int", gen_int(r, depth - 1))
+    if k < 0.93:
+        return ("update", gen_str(r, depth - 1), gen_int(r, 0), gen_str(r, 0))
     return ("concat", gen_str(r, depth - 1), gen_str(r, depth - 1))
 
 
@@ -54,6 +65,8 @@ def gen_int(r, depth):
         return ("to_code", gen_str(r, depth - 1))
     if k < 0.84:
         return ("to_int", gen_str(r, depth - 1))
+    if k < 0.9:
+        return ("indexof_re", gen_str(r, depth - 1), r.choice(sorted(REGEXES)), gen_int(r, 0))
     return ("indexof", gen_str(r, depth - 1), gen_str(r, 0), gen_int(r, 0))
 
 
@@ -70,15 +83,18 @@ def gen_atom(r):
     return ("is_digit", gen_str(r, 1))
 
 
-def gen_formula(r, depth):
-    if depth == 0 or r.random() < 0.4:
-        return gen_atom(r)
+def gen_formula(r, depth, atom=None, leaf=0.4, negation=0.35, disjunction=0.7):
+    """not, or and and over atom(r) (gen_atom by default), with these odds of each."""
+    atom = atom or gen_atom
+    if depth == 0 or r.random() < leaf:
+        return atom(r)
     k = r.random()
-    if k < 0.35:
-        return ("not", gen_formula(r, depth - 1))
-    if k < 0.7:
-        return ("or", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
-    return ("and", gen_formula(r, depth - 1), gen_formula(r, depth - 1))
+    below = lambda: gen_formula(r, depth - 1, atom, leaf, negation, disjunction)  # noqa: E731
+    if k < negation:
+        return ("not", below())
+    if k < disjunction:
+        return ("or", below(), below())
+    return ("and", below(), below())
 
 
 def show(t):
@@ -87,10 +103,12 @@ def show(t):
         return t[1]
     if tag == "lit":
         return '"%s"' % t[1]
+    if tag == "indexof_re":
+        return "(str.indexof_re %s %s %s)" % (show(t[1]), t[2], show(t[3]))
     if tag == "num":
         return str(t[1]) if t[1] >= 0 else "(- %d)" % -t[1]
     names = {"at": "str.at", "substr": "str.substr", "replace": "str.replace",
-             "concat": "str.++", "len": "str.len", "indexof": "str.indexof",
+             "concat": "str.++", "len": "str.len", "indexof": "str.indexof", "update": "str.update",
              "eq": "=", "prefixof": "str.prefixof", "suffixof": "str.suffixof",
              "contains": "str.contains", "is_digit": "str.is_digit", "to_code": "str.to_code",
              "from_code": "str.from_code", "lt": "str.<", "le": "str.<=",
@@ -108,6 +126,13 @@ def value(t, m):
         return m[t[1]]
     if tag in ("lit", "num"):
         return t[1]
+    if tag == "indexof_re":
+        s, i = value(t[1], m), value(t[3], m)
+        matches = REGEXES[t[2]]
+        if not 0 <= i <= len(s):
+            return -1
+        return next((j for j in range(i, len(s) + 1)
+                     if any(matches(s[j:e]) for e in range(j, len(s) + 1))), -1)
     a = [value(x, m) for x in t[1:]]
     if tag == "at":
         return substr(a[0], a[1], 1)
@@ -119,6 +144,9 @@ def value(t, m):
         return s if at < 0 else s[:at] + u + s[at + len(p):]
     if tag == "concat":
         return a[0] + a[1]
+    if tag == "update":
+        s, i, u = a
+        return s[:i] + u[:len(s) - i] + s[i + len(u):] if 0 <= i < len(s) else s
     if tag == "to_code":
         return ord(a[0]) if len(a[0]) == 1 else -1
     if tag == "from_code":
@@ -209,13 +237,7 @@ def brute_force(assertions):
 def one(kelvane, seed):
     r = random.Random(seed)
     assertions = [gen_formula(r, r.randint(0, 2)) for _ in range(r.randint(1, 3))]
-    text = script_text(assertions)
-    ours = run([kelvane], text)
-    v = verdict(ours)
-    peers = peers_on(script_text(assertions, False))
-    fault = judge(v, lambda: all(value(a, parse_model(ours)) for a in assertions),
-                  lambda: brute_force(assertions), peers)
-    return seed, v, peers, fault, text
+    return try_script(kelvane, seed, assertions, script_text, value, parse_model, brute_force)
 
 
 def main():

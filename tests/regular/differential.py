@@ -37,7 +37,8 @@ def _strings_differential():
 # Running a solver on a script, reading its verdict and its model of string constants.
 _shared = _strings_differential()
 run, verdict, parse_model = _shared.run, _shared.verdict, _shared.parse_model
-peers_on, judge, campaign = _shared.peers_on, _shared.judge, _shared.campaign
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from differential_runs import peers_on, judge, campaign  # noqa: E402
 
 VARS = "xy"
 

@@ -25,6 +25,16 @@ struct Bounds {
     std::size_t budget = 2000000;  // models tried before giving up with unknown
 };
 
+// An equation side or membership subject written as text: upper case letters are the constants
+// A, B, ... (index 0, 1, ...), every other character a letter.
+inline std::vector<Words::Smtlib::Item> side(const std::string& text) {
+    std::vector<Words::Smtlib::Item> items;
+    for (char c : text)
+        items.push_back(c >= 'A' && c <= 'Z' ? Words::Smtlib::Item::constant(std::size_t(c - 'A'))
+                                             : Words::Smtlib::Item::letter(char32_t(c)));
+    return items;
+}
+
 // Every word over the alphabet of at most the longest length, shortest first.
 inline std::vector<std::u32string> shortWords(const std::vector<char32_t>& alphabet,
                                               std::size_t longest) {

@@ -217,7 +217,8 @@ Problem randomProblem(Random& r, bool quadratic) {
 // split order given (the rarest-variables order on a random seed each).
 void checkAgainstBruteForce(
     bool quadratic, unsigned base, int searched,
-    Words::Nielsen::SplitOrder order = Words::Nielsen::SplitOrder::FewestBranches) {
+    Words::Nielsen::SplitOrder order = Words::Nielsen::SplitOrder::FewestBranches,
+    size_t letterCounts = Words::Nielsen::Balance::defaultCounts) {
     Random r(seed(base));
     Tally tally;
     for (int done = 0, tries = 0; done < searched && tries < 20 * searched; ++tries) {
@@ -226,6 +227,7 @@ void checkAgainstBruteForce(
         settings.lengthFirst = r.chance(50);
         settings.inheritSides = r.chance(50);
         settings.order = order;
+        settings.letterCounts = letterCounts;
         if (order != Words::Nielsen::SplitOrder::FewestBranches)
             settings.seed = static_cast<uint64_t>(r.below(1000000));
         // Every other root tries the smallest lengths of its conditions, the others any point's.
@@ -268,6 +270,12 @@ TEST(NielsenRandom, NonQuadraticSystemsAgreeWithBruteForcePart2) {
 TEST(NielsenRandom, TheRarestVariablesOrderAgreesWithBruteForce) {
     checkAgainstBruteForce(true, 14, 500, Words::Nielsen::SplitOrder::RarestVariables);
     checkAgainstBruteForce(false, 15, 500, Words::Nielsen::SplitOrder::RarestVariables);
+}
+
+// Few counts kept: with two variables all of them, with three the lengths alone in every
+// system and the root's letters counted one by one.
+TEST(NielsenRandom, FewLetterCountsAgreeWithBruteForce) {
+    checkAgainstBruteForce(false, 16, 300, Words::Nielsen::SplitOrder::FewestBranches, 4);
 }
 
 // Two problems over disjoint variables, one on X and Y, one on Z and W renamed from it; a
@@ -409,3 +417,51 @@ TEST(NielsenRandom, GeneratedProblemsAgreeWithTheirKind) {
 }
 
 } // namespace
+
+namespace {
+
+// A block fixed to a word by one equation, and the block again in another beside a letter that
+// the word may lack, with the abstraction kept to the lengths or to one letter of its own, so
+// that only the root's letters counted one by one see most clashes. The traps: the word has the letter, or a
+// variable that also occurs on the block's side can carry it, or the letter is on both sides.
+Problem blockBesideLetter(Random& r) {
+    Problem p{"XYZW", "abc", {}, {}};
+    const std::string w = side(r, "", r.chance(50) ? "ab" : "abc", 1 + r.below(4), nullptr);
+    const std::string block = r.chance(70) ? "XY" : "YX";
+    p.equations.push_back({block, w});
+    std::string left = block;
+    if (r.chance(60))
+        left.insert(static_cast<size_t>(r.below(3)), 1, r.chance(70) ? 'Z' : 'a');
+    std::string right = side(r, "ZW", "abc", 1 + r.below(3), nullptr);
+    right.insert(static_cast<size_t>(r.below(static_cast<int>(right.size()) + 1)), 1,
+                 r.chance(70) ? 'c' : 'b');
+    p.equations.push_back({left, right});
+    if (r.chance(30))
+        p.constraints.push_back(randomConstraint(r, p.variables));
+    return p;
+}
+
+} // namespace
+
+TEST(NielsenRandom, OneLetterCountedAloneAgreesWithBruteForce) {
+    Random r(seed(31));
+    int refutedAtRoot = 0, sat = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Problem p = blockBesideLetter(r);
+        SCOPED_TRACE(describe(p));
+        Words::Nielsen::SearchSettings settings;
+        // No counts at all, or one letter of its own beside the others in one kind.
+        settings.letterCounts = r.chance(50) ? 0 : 2 * p.variables.size();
+        settings.lengthFirst = r.chance(50);
+        const Outcome o = solve(p, 2000, settings);
+        EXPECT_EQ(o.fault, "");
+        if (o.result == Result::NoSolution) {
+            EXPECT_FALSE(bruteForce(p, 4)) << "said no solution, but brute force found one";
+            refutedAtRoot += statistic(o, "systems explored") == 0 &&
+                             statistic(o, "letters counted alone at the root") > 0;
+        }
+        sat += o.result == Result::HasSolution;
+    }
+    EXPECT_GT(refutedAtRoot, 30);
+    EXPECT_GT(sat, 30);
+}

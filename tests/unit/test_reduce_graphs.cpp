@@ -228,6 +228,70 @@ TEST(ReduceGraphs, RelaxationsNeverRefuteTheTrueValue) {
     expectAnswers(s);
 }
 
+// str.update is exact; str.indexof_re is exact for languages of one-letter words and relaxed
+// for the others, where the true value must never be refuted nor another accepted.
+TEST(ReduceGraphs, UpdateAndFirstMatchTakeTheirValue) {
+    struct Language {
+        const char* regex;
+        bool exact;
+    };
+    const Language languages[] = {
+        {"re.allchar", true},
+        {"(re.range \"b\" \"b\")", true},
+        {"(str.to_re \"ab\")", false},
+        {"(re.+ (str.to_re \"a\"))", false},
+        {"(re.* (str.to_re \"b\"))", true}, // accepts the empty word
+        {"(re.++ (str.to_re \"a\") re.all (str.to_re \"b\"))", false},
+    };
+    Script s;
+    for (const Word& w : SmtlibFakes::shortWords({U'a', U'b'}, 2)) {
+        std::string pin = "(assert (= x " + literal(w) + "))\n";
+        for (long i = -1; i <= 2; ++i) {
+            for (const Word& t : {Word(U""), Word(U"b"), Word(U"ab")}) {
+                std::string value = groundValue("(str.update " + literal(w) + " " + integer(i) +
+                                                " " + literal(t) + ")");
+                s.block(pin + "(assert (= y " + literal(t) + "))\n(assert (= i " + integer(i) +
+                            "))\n(assert (= k (str.update x i y)))\n(check-sat)\n"
+                            "(get-value (k))\n(assert (not (= k " +
+                            value + ")))\n(check-sat)\n",
+                        "sat\n((k " + value + "))\nunsat\n");
+            }
+            for (const Language& l : languages) {
+                std::string value = groundValue("(str.indexof_re " + literal(w) + " " + l.regex +
+                                                " " + integer(i) + ")");
+                std::string definition = pin + "(assert (= i " + integer(i) +
+                                         "))\n(assert (= m (str.indexof_re x " + l.regex +
+                                         " i)))\n";
+                s.block(definition + "(assert (= m " + value + "))\n(check-sat)\n",
+                        l.exact ? "sat\n" : "sat|unknown\n");
+                s.block(definition + "(assert (not (= m " + value + ")))\n(check-sat)\n",
+                        l.exact ? "unsat\n" : "unsat|unknown\n");
+            }
+        }
+    }
+    expectAnswers(s);
+}
+
+// A conversion whose length is fixed is exact once its length case is in: these need it, as no
+// finite set of single values refutes them (z3 agrees with each answer).
+TEST(ReduceGraphs, LengthCasesMakeConversionsExact) {
+    Script s;
+    s.block("(assert (< 67 (str.to_int k)))\n(assert (= (str.len k) 2))\n"
+            "(assert (not (= k \"68\")))\n(check-sat)\n",
+            "sat\n");
+    s.block("(assert (= (str.len k) 3))\n(assert (> (str.to_int k) 999))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= (str.len (str.from_int n)) 2))\n(assert (> n 99))\n(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= (str.len (str.from_int n)) 3))\n(assert (< n 100))\n(assert (>= n 0))\n"
+            "(check-sat)\n",
+            "unsat\n");
+    s.block("(assert (= (str.len k) 4))\n(assert (= (str.to_int k) (+ n 9990)))\n"
+            "(assert (> n 8))\n(check-sat)\n(get-value (k))\n",
+            "sat\n((k \"9999\"))\n");
+    expectAnswers(s);
+}
+
 TEST(ReduceGraphs, RelaxedModelsAreChecked) {
     // Each is sat with a model or unknown; an unsat or a model that breaks them would be wrong,
     // and the interpreter's own check turns a bad model into unknown before anyone sees it.

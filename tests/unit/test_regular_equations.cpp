@@ -17,13 +17,7 @@ using K = Automata::RegexSyntax::Kind;
 
 namespace {
 
-std::vector<Item> side(const std::string& text) { // upper case: constants A, B, ...; else letters
-    std::vector<Item> items;
-    for (char c : text)
-        items.push_back(c >= 'A' && c <= 'Z' ? Item::constant(std::size_t(c - 'A'))
-                                             : Item::letter(char32_t(c)));
-    return items;
-}
+using SmtlibFakes::side;
 
 RegexSyntax word(const std::u32string& w) {
     RegexSyntax r;
@@ -109,6 +103,30 @@ TEST(RegularEquations, EliminationsDecideWithoutTheWordMethods) {
         cases.push_back({"a one-word language is an equation", q, Verdict::Sat});
         q.equations.push_back({side("AB"), side("")});
         cases.push_back({"concatenation equal to the empty word", q, Verdict::Unsat});
+    }
+    {
+        // A B C = "abab" with B in (a|b)b: the word splits over the three.
+        Query q = constants(3);
+        q.equations.push_back({side("ABC"), side("abab")});
+        RegexSyntax r;
+        r.add(K::Concat, {r.add(K::Union, {r.word(U"a"), r.word(U"b")}), r.word(U"b")});
+        q.memberships.push_back({side("B"), r});
+        cases.push_back({"a concatenation equal to a word", q, Verdict::Sat});
+        q.equations.push_back({side("ab"), side("CA")});
+        cases.push_back({"two concatenations equal to words", q, Verdict::Sat});
+        q.constraints.push_back(lengthIs(0, 1));
+        cases.push_back({"the only split left has the wrong lengths", q, Verdict::Unsat});
+    }
+    {
+        // A B = a C b D with C, D named nowhere else: A B in a Σ* b Σ*.
+        Query q = constants(4);
+        q.equations.push_back({side("AB"), side("aCbD")});
+        q.memberships.push_back({side("A"), star(U"ab")});
+        q.memberships.push_back({side("B"), star(U"b")});
+        q.constraints.push_back(lengthIs(0, 4));
+        cases.push_back({"a concatenation equal to a pattern of loose variables", q, Verdict::Sat});
+        q.memberships[0].regex = star(U"ba");
+        cases.push_back({"no word of the languages fits the pattern", q, Verdict::Unsat});
     }
     for (const Case& c : cases) {
         Smtlib::Answer a = Regular::decideWithEquations(c.query, noWordRoad);

@@ -517,8 +517,14 @@ const PlantedCase letters[] = {
 const ScriptCase refusals[] = {
     {"regular membership in the regex of an unknown word",
      "(declare-fun x () String)\n(assert (str.in_re x (re.* (str.to_re x))))\n(check-sat)",
-     "(error \"2:28: str.to_re of a string that is not constant is outside the supported "
-     "fragment\")\nunknown\n",
+     "(error \"2:22: a word that is not constant under a repetition of a regular language is "
+     "outside the supported fragment\")\nunknown\n",
+     20},
+    {"OSTRICH's single-quoted regex, a backslash keeping a quote",
+     "(declare-fun x () String)\n(assert (str.in_re x (re.from_ecma2020 'a+\\'b+')))\n"
+     "(assert (= x 'ab'))\n(check-sat)",
+     "(error \"2:22: re.from_ecma2020 is outside the supported fragment\")\n(error \"3:14: "
+     "OSTRICH's single-quoted literal 'ab' is outside the supported fragment\")\nunknown\n",
      20},
     {"a range between unknown words",
      "(declare-fun x () String)\n(assert (str.in_re \"b\" (re.range x \"c\")))\n(check-sat)",
@@ -545,7 +551,7 @@ const ScriptCase refusals[] = {
     {"str.replace_re_all with a regex that is not constant",
      "(declare-fun x () String)\n(assert (= (str.replace_re_all x (str.to_re x) \"b\") x))\n"
      "(check-sat)",
-     "(error \"2:34: str.to_re of a string that is not constant is outside the supported "
+     "(error \"2:12: str.replace_re_all of a regex not ground is outside the supported "
      "fragment\")\nunknown\n",
      20},
     {"a quantifier",
@@ -575,14 +581,14 @@ const ScriptCase refusals[] = {
      "(error \"2:14: the decimal 1.5 is outside the supported fragment\")\nunknown\n", 20},
     {"a refusal lasts until its level is popped", R"smt((declare-fun x () String)
 (push 1)
-(assert (str.in_re x (str.to_re x)))
+(assert (str.in_re x (re.range x "c")))
 (check-sat)
 (get-info :reason-unknown)
 (pop 1)
 (check-sat))smt",
-     R"out((error "3:22: str.to_re of a string that is not constant is outside the supported fragment")
+     R"out((error "3:22: re.range of a string that is not constant is outside the supported fragment")
 unknown
-(:reason-unknown "3:22: str.to_re of a string that is not constant is outside the supported fragment")
+(:reason-unknown "3:22: re.range of a string that is not constant is outside the supported fragment")
 sat
 )out",
      0},

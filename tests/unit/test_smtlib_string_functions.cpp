@@ -560,6 +560,56 @@ void expectPeersAgree(const std::vector<GroundCase>& cases, const std::vector<co
     std::filesystem::remove_all(pattern);
 }
 
+// cvc5's extensions, which z3 does not read: the evaluator's values are cvc5's.
+const GroundCase cvc5Cases[] = {
+    {"(str.update \"abcde\" 1 \"XY\")", "\"aXYde\""},
+    {"(str.update \"abcde\" 4 \"XY\")", "\"abcdX\""},
+    {"(str.update \"abcde\" 5 \"XY\")", "\"abcde\""},
+    {"(str.update \"abcde\" (- 1) \"XY\")", "\"abcde\""},
+    {"(str.update \"abc\" 0 \"WXYZ\")", "\"WXY\""},
+    {"(str.update \"\" 0 \"a\")", "\"\""},
+    {"(str.update \"abc\" 1 \"\")", "\"abc\""},
+    {"(str.indexof_re \"abcabc\" (str.to_re \"bc\") 2)", "4"},
+    {"(str.indexof_re \"abc\" (str.to_re \"\") 3)", "3"},
+    {"(str.indexof_re \"abc\" (str.to_re \"\") 4)", "(- 1)"},
+    {"(str.indexof_re \"abc\" re.all (- 1))", "(- 1)"},
+    {"(str.indexof_re \"abc\" re.none 0)", "(- 1)"},
+    {"(str.indexof_re \"aab\" (re.++ (str.to_re \"a\") re.all (str.to_re \"b\")) 0)", "0"},
+    {"(str.indexof_re \"abc\" (re.* (str.to_re \"z\")) 1)", "1"},
+    {"(str.indexof_re \"ab\" (str.to_re \"b\") 2)", "(- 1)"},
+    {"(str.indexof_re \"aXbab\" (re.++ re.allchar (str.to_re \"b\")) 0)", "1"},
+};
+
+TEST(SmtlibStringFunctions, Cvc5ExtensionsAgreeWithCvc5) {
+    std::string script = "(set-logic QF_SLIA)\n(check-sat)\n";
+    std::string expected = "sat\n";
+    std::string peerScript = "(set-logic QF_SLIA)\n", peerExpected;
+    for (const GroundCase& c : cvc5Cases) {
+        script += std::string("(get-value (") + c.term + "))\n";
+        expected += std::string("((") + c.term + " " + c.value + "))\n";
+        peerScript += std::string("(push 1)\n(assert (not (= ") + c.term + " " + c.value +
+                      ")))\n(check-sat)\n(pop 1)\n";
+        peerExpected += "unsat\n";
+    }
+    SmtlibFakes::ScriptRun run = SmtlibFakes::runScript(script, [](const SmtlibFakes::Query&) {
+        SmtlibFakes::Answer a;
+        a.verdict = SmtlibFakes::Verdict::Sat;
+        return a;
+    });
+    EXPECT_EQ(run.out, expected);
+    char pattern[] = "/tmp/kelvane-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string file = std::string(pattern) + "/cvc5.smt2";
+    FILE* f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(peerScript.c_str(), f);
+    fclose(f);
+    CommandOutcome outcome =
+        runCommand("/usr/bin/cvc5 --lang smt2 --incremental " + file + " 2>&1");
+    EXPECT_EQ(outcome.output, peerExpected);
+    std::filesystem::remove_all(pattern);
+}
+
 TEST(SmtlibStringFunctions, GroundValuesThroughGetValue) {
     expectGetValues({std::begin(groundCases), std::end(groundCases)});
     expectGetValues({std::begin(regexReplacementCases), std::end(regexReplacementCases)});

@@ -1,10 +1,13 @@
 // The SAT method in turns and the strategy's shares: an iteration stopped between any two of its
 // steps and resumed answers as the iteration run whole (held against brute force too), and the
-// shares of the time follow the Nielsen method's progress.
+// shares of the time follow the Nielsen method's progress; a SAT step foreseen to be long waits
+// for the Nielsen method's share beside it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "auto/shares.h"
 #include "sat/solver.h"
@@ -80,6 +83,27 @@ TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
     EXPECT_GT(resumptions, 300); // the runs were stopped, many times over
 }
 
+// What a strategy weighs before a step it cannot stop: the clauses the iteration under way has
+// still to build, known once its first step made the estimate, counting down to none.
+TEST(SatTurns, TheClausesToBuildAreForeseenAfterTheFirstStepAndCountDown) {
+    Options options;
+    SatTest::build({"XY", "ab", {{"XaYbX", "XaYbX"}, {"XaY", "YaX"}}, {}}, options);
+    Solvers::Settings settings;
+    Sat::Stepped<true> steps(options, settings, 3); // bound 9, and X = Y solves it
+    EXPECT_EQ(steps.clausesToBuild(), 0);           // nothing started
+    std::vector<double> seen;
+    const Result result = steps.advance([&] {
+        seen.push_back(steps.clausesToBuild());
+        return false;
+    });
+    EXPECT_EQ(result, Result::HasSolution);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_GT(seen.front(), 0);
+    EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen.back(), 0);
+    EXPECT_EQ(steps.clausesToBuild(), 0);
+}
+
 // Turns that take the slice they are given, up to a cost of their own: the Nielsen method's
 // frontier shrinks from turn to turn or grows.
 double nielsenFraction(bool shrinking, uint64_t percent) {
@@ -136,6 +160,42 @@ TEST(AutoShares, AMethodThatEndedLeavesEveryTurnToTheOther) {
 
     Auto::Shares alone(50);
     alone.end(Auto::Method::Nielsen);
+    EXPECT_EQ(alone.next(), Auto::Method::Sat);
+    EXPECT_EQ(alone.sliceOf(Auto::Method::Sat), std::numeric_limits<double>::infinity());
+}
+
+TEST(AutoShares, ASatStepForeseenLongWaitsForTheNielsenShareBesideIt) {
+    for (const uint64_t percent : {50, 20}) {
+        SCOPED_TRACE(std::to_string(percent) + "%");
+        const double share = static_cast<double>(percent) / 100;
+        Auto::Shares shares(percent);
+        shares.nielsenTurn(0.05, 10);
+        shares.satTurn(0.01);
+        shares.satWaits(1); // a second foreseen
+        // The Nielsen method runs until its share of the time counts the step as the SAT
+        // method's, in turns as long as ever.
+        int nielsenTurns = 0;
+        while (shares.next() == Auto::Method::Nielsen) {
+            ++nielsenTurns;
+            shares.nielsenTurn(std::min(shares.sliceOf(Auto::Method::Nielsen), 0.1), 10);
+        }
+        ASSERT_EQ(shares.next(), Auto::Method::Sat);
+        EXPECT_GE(nielsenTurns, 1);
+        const double nielsen = shares.secondsOf(Auto::Method::Nielsen);
+        EXPECT_GE(nielsen * (1 - share), 1.01 * share - 1e-9);
+        // Then the SAT turn has room for the step.
+        EXPECT_GE(shares.sliceOf(Auto::Method::Sat), 1.0);
+        shares.satTurn(1);
+        // The wait ended with the turn: the shares are the plain ones again.
+        const double sat = shares.secondsOf(Auto::Method::Sat);
+        EXPECT_EQ(shares.next(),
+                  nielsen * (1 - share) <= sat * share ? Auto::Method::Nielsen : Auto::Method::Sat);
+    }
+
+    // A method that ended leaves the turns to the other, waits or not.
+    Auto::Shares alone(50);
+    alone.end(Auto::Method::Nielsen);
+    alone.satWaits(5);
     EXPECT_EQ(alone.next(), Auto::Method::Sat);
     EXPECT_EQ(alone.sliceOf(Auto::Method::Sat), std::numeric_limits<double>::infinity());
 }

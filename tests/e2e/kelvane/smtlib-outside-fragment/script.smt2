@@ -2,7 +2,7 @@
 (declare-const y String)
 (assert (= (str.++ x "a") (str.++ "a" x)))
 (assert (or (= x "a") (= y "b")))
-(assert (str.in_re x (re.* (str.to_re y))))
+(assert (str.in_re x (re.range y "c")))
 (assert (not (= x y)))
 (assert (= (str.to_code x) 97))
 (assert (forall ((z String)) (= z z)))

@@ -1,0 +1,8 @@
+(set-logic QF_SLIA)
+(declare-fun x () String)
+(declare-fun y () String)
+(declare-fun b () Bool)
+(assert (str.in_re (str.++ x "a") (re.++ (str.to_re y) (ite b re.allchar (re.* (str.to_re "a"))))))
+(assert (not (str.in_re y (re.diff re.all (str.to_re (str.++ x x))))))
+(check-sat)
+(get-model)

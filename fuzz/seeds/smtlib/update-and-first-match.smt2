@@ -1,0 +1,8 @@
+(set-logic QF_SLIA)
+(declare-fun x () String)
+(declare-fun i () Int)
+(assert (= (str.update x 1 "ba") "abab"))
+(assert (= i (str.indexof_re x (re.++ re.allchar (str.to_re "b")) 0)))
+(assert (not (= (mod 7 i) 1)))
+(check-sat)
+(get-model)
