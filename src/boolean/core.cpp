@@ -298,9 +298,18 @@ Answer Loop::run() {
             }
             if (a.verdict == Verdict::Unknown || a.strings.size() != model.strings.size() ||
                 a.integers.size() != model.integers.size()) {
+                // The part's query depends on its literals alone, so every assignment with them
+                // would ask it again: those literals are what is blocked.
                 undecided = true;
                 if (why.empty())
                     why = a.reasonUnknown.empty() ? "incomplete" : a.reasonUnknown;
+                Sat::LitVec clause;
+                for (Lit p : part.literals)
+                    clause.push_back(~p);
+                sat.addClause(clause);
+                blocked = true;
+                if (reason.empty())
+                    reason = why;
                 continue;
             }
             for (std::size_t c : part.strings)
@@ -310,10 +319,8 @@ Answer Loop::run() {
         }
         if (refuted)
             continue;
-        if (undecided) {
-            block(literals, why);
+        if (undecided)
             continue;
-        }
         if (skeleton.reduceViolated(model.strings) > 0)
             continue;
         Reduce::renameLinkedLetters(reduced, model.strings, model.integers);

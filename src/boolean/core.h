@@ -11,10 +11,11 @@
 //         assignment was left undecided); the assignment's demands split into parts without
 //         shared constants, each a query; a part without solution adds the clause "not all of
 //         its literals" (a theorem: those literals have no model); a part left undecided blocks
-//         the whole assignment and makes a final refutation unknown; when every part has a
-//         model, their union is checked against every assertion before it is answered. Before
-//         the parts, an equation the assignment wants false while its true equations make it
-//         hold by congruence adds the clause that says so, and the loop goes on.
+//         its literals (any assignment with them asks its query again) and makes a final
+//         refutation unknown; when every part has a model, their union is checked against
+//         every assertion before it is answered. Before the parts, an equation the assignment
+//         wants false while its true equations make it hold by congruence adds the clause that
+//         says so, and the loop goes on.
 //
 // Why an unsat is right: the clauses are definitions and theorems (skeleton.h, disequality.cpp,
 // lifting.h), and every learnt clause is a theorem: the word methods' "no solution" is exact

@@ -18,6 +18,8 @@
 // A function with neither is refused as outside, which makes the answer unknown.
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,8 @@ struct MatchStep {
     Smtlib::TermId subject, before, match, after;
 };
 
-// The replacement left open after the unfolded steps: result = op(subject, written, by).
+// The replacement left open after the unfolded steps, or a replace_all relaxed whole (its
+// pattern, written, is then a constant): result = op(subject, written, by).
 struct Rest {
     Smtlib::Op op;
     Smtlib::TermId written, subject, by, result;
@@ -70,6 +73,10 @@ struct Reduced {
     std::vector<char32_t> letters;   // the alphabet must hold them: refinements' literals use them
     std::vector<LetterAt> lettersAt; // every letter read at a constant position
     bool relaxed = false;            // a relaxation was used: a model must be checked, as always
+    // The replacements' refinements made so far, by key: one made again would bring nothing
+    // new, so the model that asks for it again is left to the Boolean core to block.
+    mutable std::set<std::string> refinedReplacements;
+    mutable std::map<std::string, std::size_t> refinementsMade; // by step or rest
 };
 
 // The assertions reduced, fresh string constants numbered from declaredStrings and integer ones

@@ -25,6 +25,9 @@
 // For the _all forms the value is A u k' with k' the replacement in B, unfolded this way for a
 // few matches. The last k' stays open but for the exact case "B has no match, so k' = B" and the
 // instances refine adds for the values a model gives: B = w and u = v  =>  k' = f(w, v).
+// replace_all with a pattern t that is not ground is relaxed as a whole: if t = "" the value is
+// s, else it is left to the instances of the whole term. So are the _all forms with a
+// replacement that is not ground, but for "no match: the value is s".
 // Every fact and case here holds when the fresh constants take the true values (the first
 // match's split, the replacement of the rest; anything a deeper step admits where a step has no
 // match), so every model of the assertions extends to one of the reduced assertions and an unsat
@@ -32,6 +35,7 @@
 
 #include "reduce/builder.h"
 #include "smtlib/evaluate.h"
+#include "smtlib/literals.h"
 
 namespace Words {
 namespace Reduce {
@@ -40,6 +44,11 @@ namespace {
 
 // Matches unfolded for the _all forms before the rest is left to instances.
 constexpr std::size_t unfoldedMatches = 1;
+
+// Refinements made of one step or rest at most: past them its models are blocked instead, so
+// that a subject the assertions leave open ends in unknown rather than in a search for its
+// value one instance at a time.
+constexpr std::size_t mostRefinements = 8;
 
 // The function, its pattern or regex as written, and the language its steps match.
 struct Replacement {
@@ -111,6 +120,19 @@ void unfold(Builder& b, const Replacement& shape, TermId s, TermId k, TermId u, 
     b.result().steps.push_back(step);
 }
 
+// replace_all(s, t, u) with t not ground: if t = "" the value is s, which the true value
+// satisfies; the whole term is then refined by its instances, s = w, t = p, u = v  =>
+// k = replace_all(w, p, v), for the models that break it.
+TermId relaxedReplaceAll(Builder& b, const std::vector<TermId>& args) {
+    TermId s = b.constant(args[0], Sort::String), t = b.constant(args[1], Sort::String),
+           u = b.constant(args[2], Sort::String);
+    TermId k = b.freshString();
+    b.define(b.any({b.negation(b.equal(t, b.word(U""))), b.equal(k, s)}));
+    b.relax();
+    b.result().rests.push_back({Op::ReplaceAll, t, s, u, k});
+    return k;
+}
+
 } // namespace
 
 TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args) {
@@ -118,8 +140,7 @@ TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args) {
     if (op == Op::ReplaceAll) {
         std::u32string pattern;
         if (!b.groundWord(args[1], pattern))
-            throw Smtlib::ScriptError::outside(b.where,
-                                               "str.replace_all with a pattern not ground");
+            return relaxedReplaceAll(b, args);
         if (pattern.empty())
             return args[0];
         language = regex(b, Op::ToRe, {args[1]});
@@ -141,7 +162,11 @@ TermId reduceReplacement(Builder& b, Op op, const std::vector<TermId>& args) {
     TermId s = b.constant(args[0], Sort::String), u = b.constant(args[2], Sort::String);
     TermId k = b.freshString();
     b.relax();
-    unfold(b, shape, s, k, u, isAll(op) ? unfoldedMatches : 1);
+    // A replacement that is not ground would put u into a word equation with the subject's
+    // parts for every match unfolded; for the _all forms it is left to the instances alone.
+    std::u32string ground;
+    bool groundBy = b.groundWord(args[2], ground);
+    unfold(b, shape, s, k, u, !isAll(op) ? 1 : groundBy ? unfoldedMatches : 0);
     return k;
 }
 
@@ -153,7 +178,19 @@ std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
     auto value = [&](TermId constant) -> const std::u32string& {
         return strings.at(store[constant].payload);
     };
-    for (const MatchStep& step : reduced.steps) {
+    auto isNew = [&](const std::string& kind, std::size_t index,
+                     std::initializer_list<std::u32string> words) {
+        std::string key = kind + std::to_string(index);
+        std::size_t& made = reduced.refinementsMade[key];
+        for (const std::u32string& w : words)
+            key += "|" + Smtlib::encodeLiteral(w);
+        if (made == mostRefinements || !reduced.refinedReplacements.insert(key).second)
+            return false;
+        ++made;
+        return true;
+    };
+    for (std::size_t index = 0; index < reduced.steps.size(); ++index) {
+        const MatchStep& step = reduced.steps[index];
         const std::u32string &s = value(step.subject), &a = value(step.before),
                              &m = value(step.match), &rest = value(step.after);
         TermId anywhere = regex(b, Op::ReConcat, {everything(b), step.language, everything(b)});
@@ -164,7 +201,7 @@ std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
         bool earlier = false;
         for (std::size_t i = 0; i < a.size() && !earlier; ++i)
             earlier = groundTruth(b, member(b, b.word(s.substr(i)), begins));
-        if (earlier) {
+        if (earlier && isNew("earlier", index, {a})) {
             std::vector<TermId> none;
             for (std::size_t i = 0; i < a.size(); ++i)
                 none.push_back(b.negation(
@@ -183,21 +220,28 @@ std::vector<TermId> refineReplacements(TermStore& store, const Reduced& reduced,
                                  {regex(b, Op::ReAllChar, {}), b.number(BigInt(m.size() + 1))}),
                            everything(b)})}),
              everything(b)});
-        if (groundTruth(b, member(b, b.word(m + rest), longer)))
+        if (groundTruth(b, member(b, b.word(m + rest), longer)) && isNew("longer", index, {m}))
             facts.push_back(
                 b.any({b.negation(active), b.negation(b.equal(step.match, b.word(m))),
                        b.negation(member(b, b.concat({step.match, step.after}), longer))}));
     }
-    for (const Rest& r : reduced.rests) {
+    for (std::size_t index = 0; index < reduced.rests.size(); ++index) {
+        const Rest& r = reduced.rests[index];
         const std::u32string &s = value(r.subject), &u = value(r.by), &k = value(r.result);
+        // A pattern that is not ground is a constant of its own, read from the model too.
+        bool variablePattern = store[r.written].op == Op::StringConstant;
+        TermId written = variablePattern ? b.word(value(r.written)) : r.written;
         Smtlib::Model none;
-        TermId exact = b.make(r.op, Sort::String, {b.word(s), r.written, b.word(u)});
+        TermId exact = b.make(r.op, Sort::String, {b.word(s), written, b.word(u)});
         std::u32string truth = Smtlib::Evaluator(store, none).string(exact);
-        if (truth == k)
+        if (truth == k || !isNew("rest", index, {s, variablePattern ? value(r.written) : U"", u}))
             continue;
-        facts.push_back(
-            b.any({b.negation(b.equal(r.subject, b.word(s))), b.negation(b.equal(r.by, b.word(u))),
-                   b.equal(r.result, b.word(truth))}));
+        std::vector<TermId> fact{b.negation(b.equal(r.subject, b.word(s))),
+                                 b.negation(b.equal(r.by, b.word(u))),
+                                 b.equal(r.result, b.word(truth))};
+        if (variablePattern)
+            fact.push_back(b.negation(b.equal(r.written, written)));
+        facts.push_back(b.any(fact));
     }
     return facts;
 }

@@ -49,6 +49,8 @@ def gen_str(r, depth):
     op = r.choice(OPS)
     if op == "replace_all":
         pattern = ("lit", "".join(r.choice("ab") for _ in range(r.randint(0, 2))))
+        if r.random() < 0.3:
+            pattern = ("var", r.choice("xy"))
     else:
         choices = [k for k in range(len(REGEXES)) if "longest" not in op or not NULLABLE[k]]
         pattern = ("re", r.choice(choices))
@@ -102,6 +104,8 @@ def first_match(s, k, start, longest, nonempty):
 
 def replaced(op, s, pattern, u):
     if op == "replace_all":
+        if pattern[0] == "var":
+            pattern = ("lit", pattern[2])
         if pattern[1] == "":
             return s
         out, at = "", 0
@@ -130,7 +134,8 @@ def value(t, m):
     if tag in ("lit", "num"):
         return t[1]
     if tag in OPS:
-        return replaced(tag, value(t[1], m), t[2], value(t[3], m))
+        pattern = t[2] + (value(t[2], m),) if t[2][0] == "var" else t[2]
+        return replaced(tag, value(t[1], m), pattern, value(t[3], m))
     a = [value(x, m) for x in t[1:]]
     if tag == "len":
         return len(a[0])

@@ -322,6 +322,9 @@ TEST(ReduceGraphs, RelaxedModelsAreChecked) {
         "(assert (= (str.len x) 4))\n(check-sat)\n",
         "(declare-const x String)\n(assert (= (str.replace x \"a\" \"b\") \"bb\"))\n"
         "(check-sat)\n",
+        "(declare-const x String)\n(declare-const y String)\n"
+        "(assert (= (str.replace_all x y \"b\") \"bab\"))\n(assert (not (= y \"\")))\n"
+        "(assert (str.contains x y))\n(check-sat)\n",
     };
     for (const char* script : scripts) {
         Script s;

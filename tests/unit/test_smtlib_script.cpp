@@ -542,11 +542,6 @@ const ScriptCase refusals[] = {
      20},
     {"regular expression alone", "(declare-fun x () String)\n(assert (= x (re.* x)))\n(check-sat)",
      "(error \"2:14: re.* expects RegLan as argument 1, not String\")\nunknown\n", 20},
-    {"str.replace_all with a pattern that is not ground",
-     "(declare-fun x () String)\n(assert (= (str.replace_all x x \"b\") x))\n(check-sat)",
-     "(error \"2:12: str.replace_all with a pattern not ground is outside the supported "
-     "fragment\")\nunknown\n",
-     20},
     {"a longest replacement by a regex with the empty word",
      "(declare-fun x () String)\n(assert (= (str.replace_re_longest x (re.* (str.to_re \"a\")) "
      "\"b\") x))\n(check-sat)",

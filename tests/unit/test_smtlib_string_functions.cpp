@@ -345,8 +345,9 @@ TermId regexTerm(Ground& g, const RegexReference::RegexSyntax& r) {
             made.push_back(regex(Op::ReDiff));
             break;
         case K::Range:
-            made.push_back(g.apply(Op::ReRange, Sort::RegLan,
-                                   {g.store.literal(node.word, {}), g.store.literal(node.upper, {})}));
+            made.push_back(
+                g.apply(Op::ReRange, Sort::RegLan,
+                        {g.store.literal(node.word, {}), g.store.literal(node.upper, {})}));
             break;
         case K::Loop:
             made.push_back(g.apply(Op::ReLoop, Sort::RegLan,
@@ -500,12 +501,9 @@ const GroundCase regexReplacementCases[] = {
     {"(str.replace_re \"ab\" (re.* (str.to_re \"a\")) \"X\")", "\"Xab\""},
     {"(str.replace_re \"\" re.all \"X\")", "\"X\""},
     {"(str.replace_re \"-\" (str.to_re \"-\") \"\")", "\"\""},
-    {"(str.replace_re \"aab\" (re.++ (str.to_re \"a\") re.all (str.to_re \"b\")) \"c\")",
-     "\"c\""},
-    {"(str.replace_re \"abc\" (re.union (str.to_re \"bc\") (str.to_re \"b\")) \"X\")",
-     "\"aXc\""},
-    {"(str.replace_re \"abcb\" (re.union (str.to_re \"abc\") (str.to_re \"b\")) \"X\")",
-     "\"Xb\""},
+    {"(str.replace_re \"aab\" (re.++ (str.to_re \"a\") re.all (str.to_re \"b\")) \"c\")", "\"c\""},
+    {"(str.replace_re \"abc\" (re.union (str.to_re \"bc\") (str.to_re \"b\")) \"X\")", "\"aXc\""},
+    {"(str.replace_re \"abcb\" (re.union (str.to_re \"abc\") (str.to_re \"b\")) \"X\")", "\"Xb\""},
     {"(str.replace_re \"abc\" re.none \"X\")", "\"abc\""},
     {"(str.replace_re_all \"ab\" (re.* (str.to_re \"a\")) \"X\")", "\"Xb\""},
     {"(str.replace_re_all \"aab\" (re.+ (str.to_re \"a\")) \"X\")", "\"XXb\""},
@@ -515,8 +513,7 @@ const GroundCase regexReplacementCases[] = {
     {"(str.replaceall \"aaa\" \"aa\" \"b\")", "\"ba\"", "(str.replace_all \"aaa\" \"aa\" \"b\")"},
     {"(str.replace_re_longest \"baab\" (re.+ (str.to_re \"a\")) \"X\")", "\"bXb\"", ""},
     {"(str.replace_re_longest \"aab\" (re.++ (str.to_re \"a\") re.all) \"X\")", "\"X\"", ""},
-    {"(str.replace_re_longest_all \"abaab\" (re.+ (str.to_re \"a\")) \"X\")", "\"XbXb\"",
-     ""},
+    {"(str.replace_re_longest_all \"abaab\" (re.+ (str.to_re \"a\")) \"X\")", "\"XbXb\"", ""},
 };
 
 void expectGetValues(const std::vector<GroundCase>& cases) {
