@@ -110,8 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The Boolean core may ask many queries of one script, so the brute force shares one budget
     // over all of them; once it is spent the stand-in answers with the empty model at once.
     std::size_t scriptBudget = 100000;
+    // And each answer can bring in refinements that the next turns carry, so past this many
+    // queries the stand-in answers unknown, which ends the script's search sooner.
+    int queriesLeft = 64;
     auto solve = [&](const Query& q) {
         checkWellFormed(q, script);
+        if (queriesLeft-- <= 0) {
+            expected.push_back({static_cast<std::size_t>(out.tellp()), ""});
+            return Answer();
+        }
         std::size_t work = q.stringConstants.size() + q.integerConstants.size() + 1;
         for (const Equation& eq : q.equations)
             work += eq.lhs.size() + eq.rhs.size();

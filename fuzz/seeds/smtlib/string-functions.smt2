@@ -4,7 +4,7 @@
 (assert (= (str.at x i) (str.substr y 1 2)))
 (assert (or (str.prefixof "a" x) (str.suffixof y x) (not (str.contains x "b"))))
 (assert (>= (str.indexof x y i) (str.to_int (str.from_int i))))
-(assert (= (str.replace x "a" y) (str.replace_re_all y (str.to_re y) x)))
+(assert (= (str.replace x "a" y) (str.replace_all y "b" x)))
 (assert (str.is_digit (str.from_code (str.to_code y))))
 (assert (str.<= "a" x y))
 (check-sat)
