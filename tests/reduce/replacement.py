@@ -19,7 +19,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402
+from differential_runs import try_script, campaign  # noqa: E402
 
 # (SMT-LIB regex, the same for Python's fullmatch)
 REGEXES = [
@@ -188,13 +188,7 @@ def brute_force(assertions):
 def one(kelvane, seed):
     r = random.Random(seed)
     assertions = [gen_formula(r, r.randint(0, 2)) for _ in range(r.randint(1, 2))]
-    text = script_text(assertions)
-    ours = run([kelvane], text)
-    v = verdict(ours)
-    peers = peers_on(script_text(assertions, False))
-    fault = judge(v, lambda: all(value(a, parse_model(ours)) for a in assertions),
-                  lambda: brute_force(assertions), peers)
-    return seed, v, peers, fault, text
+    return try_script(kelvane, seed, assertions, script_text, value, parse_model, brute_force)
 
 
 def main():
