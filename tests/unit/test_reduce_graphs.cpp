@@ -336,7 +336,9 @@ TEST(ReduceGraphs, RelaxedModelsAreChecked) {
         ASSERT_NE(f, nullptr);
         fputs(script, f);
         fclose(f);
-        CommandOutcome outcome = runCommand(std::string(KELVANE_BINARY) + " " + file + " 2>&1");
+        // A CPU limit, as the refinements of a relaxed function can go on for long.
+        CommandOutcome outcome =
+            runCommand(std::string(KELVANE_BINARY) + " -T 5 " + file + " 2>&1");
         EXPECT_TRUE(outcome.output == "sat\n" || outcome.output == "unknown\n")
             << script << outcome.output;
         std::filesystem::remove_all(pattern);
