@@ -33,7 +33,6 @@ everywhere.
 """
 
 import argparse
-import json
 import os
 import sys
 
@@ -270,9 +269,7 @@ def write_set(folder, seed=1, count=40, n=3, inner=2):
             name = f"{family}-{index + 1:03d}-{expected}"
             hardset.write_problem(folder, name, render(variables, letters, equations, constraints))
             records.append({"name": name, "family": family, "expected": expected, "seed": seed})
-    with open(os.path.join(folder, "manifest.jsonl"), "w") as file:
-        for record in records:
-            file.write(json.dumps(record, sort_keys=True) + "\n")
+    hardset.write_manifest(folder, records)
     return records
 
 

@@ -27,7 +27,6 @@ is Auto(0)'s PAR-2 over that pair's.
 
 import argparse
 import csv
-import json
 import os
 import statistics
 import sys
@@ -135,9 +134,7 @@ def write_probes(folder, sizes):
             with open(os.path.join(folder, name + ".smt2"), "w") as file:
                 file.write(simplify_probes.smt_script(pairs))
             records.append({"name": name, "family": f"{family}{n}", "expected": "sat"})
-    with open(os.path.join(folder, "manifest.jsonl"), "w") as file:
-        for record in records:
-            file.write(json.dumps(record, sort_keys=True) + "\n")
+    hardset.write_manifest(folder, records)
     return records
 
 
@@ -177,9 +174,7 @@ def write_set(folder, seed=1, count=3, axes=tuple(AXES)):
                 text = families.render(variables, set(u), equations)
                 emit(f"conjugate-block{block}", index + count * (not sat),
                      "sat" if sat else "unsat", text, solution, equations)
-    with open(os.path.join(folder, "manifest.jsonl"), "w") as file:
-        for record in records:
-            file.write(json.dumps(record, sort_keys=True) + "\n")
+    hardset.write_manifest(folder, records)
     return records
 
 

@@ -187,10 +187,15 @@ def write_set(folder, seed=DEFAULT_SEED, count=DEFAULT_COUNT, gen=None, gen_coun
                         "solution": assignment})
     if gen and gen_count:
         records += add_generated(folder, gen, seed, gen_count, paths)
+    write_manifest(folder, records)
+    return paths
+
+
+def write_manifest(folder, records):
+    """manifest.jsonl in folder: one JSON record per line, keys sorted."""
     with open(os.path.join(folder, "manifest.jsonl"), "w") as file:
         for record in records:
             file.write(json.dumps(record, sort_keys=True) + "\n")
-    return paths
 
 
 def write_problem(folder, name, text):

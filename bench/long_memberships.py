@@ -22,7 +22,6 @@ the rule that a non-empty word commuting with two words makes their primitive ro
 """
 
 import argparse
-import json
 import os
 import sys
 
@@ -91,9 +90,7 @@ def write_set(folder, seed=1, count=4):
             with open(os.path.join(folder, name + ".smt2"), "w") as file:
                 file.write(text)
             records.append({"name": name, "family": family, "expected": expected, "seed": seed})
-    with open(os.path.join(folder, "manifest.jsonl"), "w") as file:
-        for record in records:
-            file.write(json.dumps(record, sort_keys=True) + "\n")
+    hardset.write_manifest(folder, records)
     return records
 
 
