@@ -927,8 +927,24 @@ TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const Symbo
 }
 
 bool isTheorySymbol(const std::string& name) {
-    return name == "true" || name == "false" || findFunction(name) || findRegexConstant(name) ||
-           isOutsideSymbol(name);
+    // Every declaration asks: the names are hashed once, and only the prefixes are scanned.
+    static const std::unordered_set<std::string_view> fixed = [] {
+        std::unordered_set<std::string_view> names{"true", "false"};
+        for (const Function& f : functions)
+            names.insert(f.name);
+        for (const Constant& c : regexConstants)
+            names.insert(c.name);
+        for (const char* s : outsideSymbols)
+            names.insert(s);
+        return names;
+    }();
+    if (fixed.count(name))
+        return true;
+    for (const char* p : outsidePrefixes) {
+        if (name.compare(0, std::strlen(p), p) == 0)
+            return true;
+    }
+    return false;
 }
 
 Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed, bool regLanAllowed) {

@@ -4,6 +4,7 @@
 #include "smtlib/interpreter.h"
 
 #include <csignal>
+#include <deque>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "boolean/core.h"
 #include "host/child.h"
@@ -45,8 +48,8 @@ struct Assertion {
 };
 
 struct Level {
-    std::vector<Assertion> assertions;
-    std::string refusal; // why every check-sat answers unknown while the level stands
+    std::deque<Assertion> assertions; // stays in place as it grows: checks point into it
+    std::string refusal;              // why every check-sat answers unknown while the level stands
     TermStore::Mark terms;
     SymbolTable::Mark symbols;
 };
@@ -324,11 +327,14 @@ void Interpreter::execute(const SExpr& c) {
         refuse(describe(c[0].where) + ": a command that could not be read");
         throw ScriptError::malformed(c[0].where, "a command starts with its name");
     }
-    const Command* command = nullptr;
-    for (const Command& k : commands) {
-        if (c[head].text == k.name)
-            command = &k;
-    }
+    static const std::unordered_map<std::string_view, const Command*> byName = [] {
+        std::unordered_map<std::string_view, const Command*> map;
+        for (const Command& k : commands)
+            map.emplace(k.name, &k);
+        return map;
+    }();
+    auto known = byName.find(c[head].text);
+    const Command* command = known == byName.end() ? nullptr : known->second;
     if (!command) {
         refuse(describe(c[0].where) + ": the unknown command " + c[head].text);
         throw ScriptError::malformed(c[head].where, "unknown command " + c[head].text);
