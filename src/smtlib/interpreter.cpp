@@ -756,7 +756,7 @@ void Interpreter::assertTerm(const SExpr& c) {
             Sort sort = readSort(c, nextSibling(c, firstChild(v)), true);
             std::string variable = name(c, firstChild(v));
             bound.emplace_back(variable, addConstant("|exists " + variable + " " +
-                                                         std::to_string(symbols.names().size()),
+                                                         std::to_string(symbols.size()),
                                                      sort, c[v].where));
         }
         node = child(c, node, 2);
@@ -1125,10 +1125,11 @@ void Interpreter::getModel(const SExpr& c) {
     expectArguments(c, 0, 0);
     requireModel(c);
     std::string text = "(";
-    for (const std::string& n : symbols.names()) {
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const std::string& n = symbols.name(i);
         if (n.find('|') != std::string::npos)
             continue; // the variable of an existential assertion
-        const Declaration* d = symbols.find(n);
+        const Declaration* d = &symbols.declaration(i);
         if (d->kind == Declaration::Kind::StringConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () String " +
                     encodeLiteral(model.word(store[d->term].payload)) + ")";
