@@ -145,8 +145,13 @@ Token Lexer::next() {
 }
 
 void Lexer::readSimpleSymbol(Token& token) {
-    while (isSymbolCharacter(peek()))
-        token.text += static_cast<char>(take());
+    // Symbol characters are ASCII and no line break: each moves the column by one.
+    for (int c = peek(); isSymbolCharacter(c); c = peek()) {
+        source->sbumpc();
+        if (here.column != UINT32_MAX)
+            ++here.column;
+        token.text += static_cast<char>(c);
+    }
 }
 
 void Lexer::readNumber(Token& token) {
