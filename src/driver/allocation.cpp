@@ -1,4 +1,5 @@
-// The kelvane program's global operator new and delete, on mimalloc.
+// The kelvane program's allocator: mimalloc, taking memory from the system in large pages, with
+// the global operator new and delete on it.
 //
 // Linking mimalloc makes it the program's malloc. Its own operator new aborts when memory runs
 // out (it is C code and cannot throw), which would end a run under -V with an abort instead of
@@ -9,6 +10,13 @@
 #include <new>
 
 namespace {
+
+// Large scripts touch hundreds of megabytes: on pages of 2 MiB the kernel faults a few hundred
+// times where it would fault tens of thousands of times on pages of 4 KiB.
+const bool largePages = [] {
+    mi_option_set(mi_option_large_os_pages, 1);
+    return true;
+}();
 
 void* allocate(std::size_t size, std::size_t alignment) {
     for (;;) {
