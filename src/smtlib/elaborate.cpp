@@ -516,6 +516,10 @@ Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     macro = nullptr;
     Position where = e[node].where;
     const std::string& text = e[head].text;
+    // No declared name is a theory function's (newName refuses them), so the theory's
+    // functions, the common case, are settled without a look into the symbol table.
+    if (const Function* f = findFunction(symbol))
+        return f->op;
     auto bound = scopes.find(symbol);
     const Declaration* d = symbols.find(symbol);
     if (d && d->kind == Declaration::Kind::Macro &&
@@ -528,8 +532,6 @@ Op Elaborator::function(std::size_t node, const Declaration*& macro) {
         macro = d;
         return Op::Transduce;
     }
-    if (const Function* f = findFunction(symbol))
-        return f->op;
     if (d &&
         (d->kind == Declaration::Kind::Unsupported || d->kind == Declaration::Kind::RegLanConstant))
         throw ScriptError::outside(where, d->unsupported);

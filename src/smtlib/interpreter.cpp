@@ -254,6 +254,7 @@ class Interpreter {
     std::string lastReason; // of the last unknown
     Host::ExitStatus status = Host::ExitStatus::ProblemUnusable;
     bool exiting = false;
+    bool regLanConstantsDeclared = false; // ever: until then no assertion can define one
 };
 
 const Interpreter::Command Interpreter::commands[] = {
@@ -576,6 +577,7 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
     if (isWord(c, sortNode, "RegLan")) {
+        regLanConstantsDeclared = true;
         symbols.declare(n, {Declaration::Kind::RegLanConstant,
                             0,
                             where,
@@ -709,6 +711,8 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
 // r stands for T from here on, as if defined by define-fun. The constant is free otherwise,
 // so the script has a model exactly when it has one with r the language of T.
 bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
+    if (!regLanConstantsDeclared)
+        return false;
     if (!isList(c, node) || childCount(c, node) != 3 || !isWord(c, firstChild(node), "="))
         return false;
     for (std::size_t side : {child(c, node, 1), child(c, node, 2)}) {
@@ -755,9 +759,9 @@ void Interpreter::assertTerm(const SExpr& c) {
                 throw ScriptError::malformed(c[v].where, "a quantified variable is (name sort)");
             Sort sort = readSort(c, nextSibling(c, firstChild(v)), true);
             std::string variable = name(c, firstChild(v));
-            bound.emplace_back(variable, addConstant("|exists " + variable + " " +
-                                                         std::to_string(symbols.size()),
-                                                     sort, c[v].where));
+            bound.emplace_back(
+                variable, addConstant("|exists " + variable + " " + std::to_string(symbols.size()),
+                                      sort, c[v].where));
         }
         node = child(c, node, 2);
     }
