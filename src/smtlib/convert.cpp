@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -101,7 +100,7 @@ class Converter {
     const BigInt& groundValue(TermId t);
     void checkSize(const BigInt& n, Position where) const;
     void grow(std::size_t n);
-    void collectLetters();
+    void survey();
 
     const TermStore& store;
     TermId assertion;
@@ -111,27 +110,8 @@ class Converter {
     std::unordered_map<TermId, BigInt> groundValues;
 };
 
-// The string functions reach the solvers only through their reductions; until one applies, an
-// assertion that uses one is refused, whatever its place, as the walks below would misread it.
-void refuseStringFunctions(const TermStore& store, TermId assertion) {
-    std::vector<TermId> work{assertion};
-    std::unordered_set<TermId> seen{assertion};
-    while (!work.empty()) {
-        TermId t = work.back();
-        work.pop_back();
-        if (const char* name = stringFunctionName(store[t].op))
-            throw ScriptError::outside(store[t].where, name);
-        if (store[t].op == Op::Transduce)
-            throw ScriptError::outside(store[t].where, "a transducer");
-        for (std::size_t i = 0; i < store[t].count; ++i) {
-            if (seen.insert(store.args(t)[i]).second)
-                work.push_back(store.args(t)[i]);
-        }
-    }
-}
-
 Contribution Converter::run() {
-    refuseStringFunctions(store, assertion);
+    survey();
     std::vector<std::pair<TermId, bool>> work{{assertion, true}};
     std::unordered_set<std::uint64_t> seen;
     while (!work.empty()) {
@@ -168,7 +148,6 @@ Contribution Converter::run() {
     findShared();
     for (const Comparand& c : comparisons)
         constraint(c);
-    collectLetters();
     return std::move(out);
 }
 
@@ -685,21 +664,30 @@ void Converter::constraint(const Comparand& comparand) {
     out.constraints.push_back(std::move(row));
 }
 
-void Converter::collectLetters() {
-    std::set<char32_t> letters;
+// One walk over the terms below the assertion. The string functions reach the solvers only
+// through their reductions; until one applies, an assertion that uses one is refused, whatever
+// its place, as the walks of the conversion would misread it. The walk also gathers the letters
+// of every literal.
+void Converter::survey() {
+    std::vector<char32_t>& letters = out.letters;
     std::vector<TermId> work{assertion};
     std::unordered_set<TermId> seen{assertion};
     while (!work.empty()) {
         TermId t = work.back();
         work.pop_back();
+        if (const char* name = stringFunctionName(store[t].op))
+            throw ScriptError::outside(store[t].where, name);
+        if (store[t].op == Op::Transduce)
+            throw ScriptError::outside(store[t].where, "a transducer");
         if (store[t].op == Op::StringLiteral)
-            letters.insert(store.characters(t).begin(), store.characters(t).end());
+            letters.insert(letters.end(), store.characters(t).begin(), store.characters(t).end());
         for (std::size_t i = 0; i < store[t].count; ++i) {
             if (seen.insert(store.args(t)[i]).second)
                 work.push_back(store.args(t)[i]);
         }
     }
-    out.letters.assign(letters.begin(), letters.end());
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
 }
 
 } // namespace
