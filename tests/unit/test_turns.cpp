@@ -1,8 +1,8 @@
 // The SAT method in turns and the strategy's shares: an iteration stopped between any two of its
-// steps and resumed answers as the iteration run whole (held against brute force too), and the
-// shares of the time follow the Nielsen method's progress; a SAT step foreseen to be long waits
-// for the Nielsen method's share beside it, and a step many times larger than any built so far
-// is not foreseen short.
+// steps and resumed answers as the iteration run whole (held against brute force too) and
+// searches as it does, and the shares of the time follow the Nielsen method's progress; a SAT
+// step foreseen to be long waits for the Nielsen method's share beside it, and a step many times
+// larger than any built so far is not foreseen short.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,65 @@ TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
                                 resumptions);
     }
     EXPECT_GT(resumptions, 300); // the runs were stopped, many times over
+}
+
+// A stop costs no work: the iterations stopped between any two steps and resumed search as the
+// iterations run whole do, vector for vector (the length-first search's vectors here take few
+// conflicts each, so no slice of conflicts ends within one), and find the same model. Slices
+// that cut a vector's search short each restart the SAT library's search and lead it elsewhere.
+TEST(SatTurns, AStoppedIterationSearchesAsTheWholeOne) {
+    SatTest::RandomPieces pieces(907, {10, 12, 10});
+    const Sat::SearchTurns short_{1, 1, 1}; // the length-first search from the first conflict
+    int withVectors = 0;
+    for (int round = 0; round < 60; ++round) {
+        SatTest::Problem problem{"XYZW", "ab", {}, {}};
+        for (int k = 1 + pieces.pick(2); k > 0; --k)
+            problem.equations.push_back(pieces.chance(50) ? pieces.planted("XYZW")
+                                                          : pieces.randomEquation("XYZW"));
+        if (pieces.chance(50))
+            problem.constraints.push_back(pieces.constraint("XYZW"));
+        const int stopEvery = 1 + pieces.pick(3);
+        SCOPED_TRACE(SatTest::describe(problem, 3) + " stopping every " +
+                     std::to_string(stopEvery));
+        Solvers::Settings settings;
+        settings.satTurns = short_;
+
+        Options whole;
+        SatTest::build(problem, whole);
+        Sat::Solver<true> solver(3, settings);
+        SatTest::RecordingRelay relay;
+        const Result wholeResult = solver.Solve(whole, relay);
+
+        Options stepped;
+        SatTest::build(problem, stepped);
+        Sat::Stepped<true> steps(stepped, settings);
+        int asked = 0;
+        Result steppedResult = Result::Undecided;
+        do
+            steppedResult = steps.advance([&] { return ++asked % stopEvery == 0; });
+        while (!steps.isFinished() && steps.currentIteration() <= 3);
+
+        const auto& wholeIterations = solver.iterationStatistics();
+        const auto& steppedIterations = steps.iterationStatistics();
+        // The stepped run may go on into the next iteration before it is asked to stop.
+        ASSERT_GE(steppedIterations.size(), wholeIterations.size());
+        for (size_t k = 0; k < wholeIterations.size(); ++k) {
+            EXPECT_EQ(steppedIterations[k].lengthVectors, wholeIterations[k].lengthVectors)
+                << "iteration " << k + 1;
+            EXPECT_EQ(steppedIterations[k].result, wholeIterations[k].result);
+            withVectors += wholeIterations[k].lengthVectors > 0;
+        }
+        if (wholeResult == Result::HasSolution) {
+            ASSERT_EQ(steppedResult, Result::HasSolution);
+            SatTest::RecordingGatherer gathered;
+            solver.getResults(gathered);
+            for (char v : problem.variables)
+                EXPECT_EQ(SatTest::valueOf(steps.solution(), stepped.context, v),
+                          SatTest::valueOf(gathered.substitution, whole.context, v))
+                    << "variable " << v;
+        }
+    }
+    EXPECT_GT(withVectors, 15); // the length-first search ran in many iterations
 }
 
 // What a strategy weighs before a step it cannot stop: the clauses the iteration under way has
