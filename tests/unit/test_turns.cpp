@@ -207,6 +207,46 @@ TEST(AutoShares, TheSharesFollowProgress) {
     }
 }
 
+// When the first of two methods would end alone after t seconds, the turns end it within a
+// bounded multiple of t, however short t is: the first turns are short and the turns grow with
+// the time used. Each turn here takes its whole slice, or what its method still needs.
+TEST(AutoShares, TheFasterMethodEndsWithinABoundedMultipleOfItsTimeAlone) {
+    struct Case {
+        double nielsen; // seconds each method needs alone
+        double sat;
+    };
+    const double never = 1e9;
+    const Case cases[] = {{0.002, never}, {never, 0.002}, {0.02, never}, {never, 0.02},
+                          {0.3, 0.3},     {0.3, never},   {never, 0.3},  {5, 7},
+                          {7, 5},         {never, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nielsen) + " s and " + std::to_string(c.sat) + " s alone");
+        Auto::Shares shares(50);
+        double nielsenLeft = c.nielsen;
+        double satLeft = c.sat;
+        int turns = 0;
+        while (nielsenLeft > 0 && satLeft > 0 && turns < 10000) {
+            ++turns;
+            if (shares.next() == Auto::Method::Nielsen) {
+                const double used = std::min(shares.sliceOf(Auto::Method::Nielsen), nielsenLeft);
+                nielsenLeft -= used;
+                shares.nielsenTurn(used, 10);
+            } else {
+                const double used = std::min(shares.sliceOf(Auto::Method::Sat), satLeft);
+                satLeft -= used;
+                shares.satTurn(used);
+            }
+        }
+        const double total =
+            shares.secondsOf(Auto::Method::Nielsen) + shares.secondsOf(Auto::Method::Sat);
+        const double faster = std::min(c.nielsen, c.sat);
+        // Beyond the halves and the quarter of the time used a turn may run over, at most two
+        // first turns of a few milliseconds.
+        EXPECT_LE(total, 2.75 * faster + 0.011) << turns << " turns";
+        EXPECT_LE(turns, 80); // few turns, as they grow
+    }
+}
+
 TEST(AutoShares, AMethodThatEndedLeavesEveryTurnToTheOther) {
     Auto::Shares shares(50);
     shares.nielsenTurn(1, 10);
