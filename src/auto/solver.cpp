@@ -54,7 +54,8 @@ Result Solver::solve(Options& problem, Solvers::MessageRelay& relay) {
     const std::string changed = Solvers::describe(settings);
     if (diagnostics && !changed.empty())
         relay.pushMessage("Auto: settings " + changed);
-    const Options reference = problem;
+    std::optional<Options> copy;
+    const Options& reference = lentOriginal ? *lentOriginal : copy.emplace(problem);
     auto accept = [&](Substitution& found) {
         if (!satisfies(reference, found))
             return false;

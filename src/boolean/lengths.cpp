@@ -61,11 +61,12 @@ Wide floorOf(Wide n, Wide d) { // d > 0
 
 // Whether the rows over one unknown have no integer point (at least 0 for a length): each row
 // a x + c >= 0 or == 0 bounds x from one side or fixes it, exactly in 128 bits.
-bool oneUnknownEmpty(const std::vector<const SparseRow*>& rows, bool length) {
+bool oneUnknownEmpty(const SparseRow* const* first, const SparseRow* const* last, bool length) {
     constexpr Wide none = std::numeric_limits<int64_t>::max();
     Wide low = length ? 0 : -none * 4; // beyond every bound a row can set
     Wide high = none * 4;
-    for (const SparseRow* r : rows) {
+    for (; first != last; ++first) {
+        const SparseRow* r = *first;
         const Wide a = r->terms.front().second;
         const Wide c = r->constant;
         if (r->equality) {
@@ -110,18 +111,27 @@ bool lengthsRefute(const Query& query) {
         r.equality = c.relation == Smtlib::Relation::Equal;
         rows.push_back(std::move(r));
     }
+    std::vector<std::pair<std::size_t, int64_t>> occurrences;
     for (const Smtlib::Equation& e : query.equations) {
         SparseRow r;
         r.equality = true;
-        std::unordered_map<std::size_t, int64_t> counts;
+        occurrences.clear();
         for (const Item& i : e.lhs)
-            i.isLetter() ? ++r.constant : ++counts[dimension(i.constantIndex())];
+            i.isLetter() ? ++r.constant
+                         : (occurrences.emplace_back(dimension(i.constantIndex()), 1), 0);
         for (const Item& i : e.rhs)
-            i.isLetter() ? --r.constant : --counts[dimension(i.constantIndex())];
-        for (const auto& [d, count] : counts)
-            if (count != 0)
+            i.isLetter() ? --r.constant
+                         : (occurrences.emplace_back(dimension(i.constantIndex()), -1), 0);
+        std::sort(occurrences.begin(), occurrences.end());
+        for (const auto& [d, count] : occurrences) {
+            if (!r.terms.empty() && r.terms.back().first == d)
+                r.terms.back().second += count;
+            else
                 r.terms.emplace_back(d, count);
-        std::sort(r.terms.begin(), r.terms.end());
+        }
+        r.terms.erase(std::remove_if(r.terms.begin(), r.terms.end(),
+                                     [](const auto& term) { return term.second == 0; }),
+                      r.terms.end());
         rows.push_back(std::move(r));
     }
     for (const auto& [unknown, d] : dimensionOf) {
@@ -149,53 +159,89 @@ bool lengthsRefute(const Query& query) {
         for (const auto& term : r.terms)
             parent[rootOf(parent, term.first)] = first;
     }
+    // The components as ranges of two flat lists, dimensions and rows, grouped by root.
     struct Component {
-        std::vector<std::size_t> dims;
-        std::vector<const SparseRow*> rows;
+        std::size_t firstDim = 0, dimCount = 0, firstRow = 0, rowCount = 0;
     };
-    std::unordered_map<std::size_t, Component> byRoot;
-    for (std::size_t d = 0; d < dims; ++d)
-        byRoot[rootOf(parent, d)].dims.push_back(d);
+    std::vector<std::size_t> componentOf(dims, SIZE_MAX);
+    std::vector<Component> components;
+    for (std::size_t d = 0; d < dims; ++d) {
+        std::size_t& c = componentOf[rootOf(parent, d)];
+        if (c == SIZE_MAX) {
+            c = components.size();
+            components.emplace_back();
+        }
+        ++components[c].dimCount;
+    }
     for (const SparseRow& r : rows)
         if (!r.terms.empty())
-            byRoot[rootOf(parent, r.terms.front().first)].rows.push_back(&r);
-    std::vector<Component*> components;
-    for (auto& entry : byRoot)
-        components.push_back(&entry.second);
-    auto cells = [](const Component* c) { return c->dims.size() * c->rows.size(); };
-    std::sort(components.begin(), components.end(), [&](const Component* a, const Component* b) {
-        return cells(a) != cells(b) ? cells(a) < cells(b) : a->dims.front() < b->dims.front();
+            ++components[componentOf[rootOf(parent, r.terms.front().first)]].rowCount;
+    std::size_t dimsBefore = 0, rowsBefore = 0;
+    for (Component& c : components) {
+        c.firstDim = dimsBefore;
+        c.firstRow = rowsBefore;
+        dimsBefore += c.dimCount;
+        rowsBefore += c.rowCount;
+    }
+    std::vector<std::size_t> dimsByComponent(dims);
+    std::vector<const SparseRow*> rowsByComponent(rowsBefore);
+    {
+        std::vector<std::size_t> dimsPlaced(components.size()), rowsPlaced(components.size());
+        for (std::size_t d = 0; d < dims; ++d) {
+            const std::size_t c = componentOf[rootOf(parent, d)];
+            dimsByComponent[components[c].firstDim + dimsPlaced[c]++] = d;
+        }
+        for (const SparseRow& r : rows) {
+            if (r.terms.empty())
+                continue;
+            const std::size_t c = componentOf[rootOf(parent, r.terms.front().first)];
+            rowsByComponent[components[c].firstRow + rowsPlaced[c]++] = &r;
+        }
+    }
+    auto cells = [](const Component& c) { return c.dimCount * c.rowCount; };
+    // A component of one unknown is settled at once; the others go smallest first.
+    std::vector<const Component*> larger;
+    for (const Component& c : components) {
+        if (c.dimCount == 1) {
+            const SparseRow* const* first = rowsByComponent.data() + c.firstRow;
+            if (oneUnknownEmpty(first, first + c.rowCount,
+                                dimensionIsLength[dimsByComponent[c.firstDim]]))
+                return true;
+        } else {
+            larger.push_back(&c);
+        }
+    }
+    std::sort(larger.begin(), larger.end(), [&](const Component* a, const Component* b) {
+        return cells(*a) != cells(*b) ? cells(*a) < cells(*b)
+                                      : dimsByComponent[a->firstDim] < dimsByComponent[b->firstDim];
     });
+    if (larger.empty())
+        return false;
 
     std::vector<std::size_t> local(dims);
     std::size_t spent = 0;
     try {
         Lia::Library library(1000000);
-        for (const Component* c : components) {
-            if (c->dims.size() == 1) {
-                if (oneUnknownEmpty(c->rows, dimensionIsLength[c->dims.front()]))
-                    return true;
+        for (const Component* c : larger) {
+            if (cells(*c) > componentCells || spent + cells(*c) > totalCells)
                 continue;
-            }
-            if (cells(c) > componentCells || spent + cells(c) > totalCells)
-                continue;
-            spent += cells(c);
-            for (std::size_t k = 0; k < c->dims.size(); ++k)
-                local[c->dims[k]] = k;
+            spent += cells(*c);
+            for (std::size_t k = 0; k < c->dimCount; ++k)
+                local[dimsByComponent[c->firstDim + k]] = k;
             std::vector<Lia::Row> dense;
-            dense.reserve(c->rows.size());
-            for (const SparseRow* r : c->rows) {
+            dense.reserve(c->rowCount);
+            for (std::size_t k = 0; k < c->rowCount; ++k) {
+                const SparseRow* r = rowsByComponent[c->firstRow + k];
                 Lia::Row row;
-                row.coefficients.assign(c->dims.size(), 0);
+                row.coefficients.assign(c->dimCount, 0);
                 for (const auto& [d, coefficient] : r->terms)
                     row.coefficients[local[d]] = coefficient;
                 row.constant = r->constant;
                 row.equality = r->equality;
                 dense.push_back(std::move(row));
             }
-            std::optional<Lia::RowAnswer> answer = Lia::solveRows(library, c->dims.size(), dense);
-            if (answer ? answer->empty
-                       : Lia::Set::fromRows(library, c->dims.size(), dense).isEmpty())
+            std::optional<Lia::RowAnswer> answer = Lia::solveRows(library, c->dimCount, dense);
+            if (answer ? answer->empty : Lia::Set::fromRows(library, c->dimCount, dense).isEmpty())
                 return true;
         }
     } catch (const Lia::QuotaExceeded&) {

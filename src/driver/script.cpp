@@ -140,7 +140,8 @@ class ScriptSolver {
     // The problem's verdict; a solution is one of the problem as translated.
     Result solveProblem(Options& problem, Shared::Values& solution) {
         const Options reference = problem;
-        if (values.simplify && problem.memberships.empty()) {
+        const bool simplifying = values.simplify && problem.memberships.empty();
+        if (simplifying) {
             switch (Simplify::simplifyProblem(problem, reference, solution)) {
             case Simplify::SimplifierResult::Satisfied:
                 return Result::HasSolution;
@@ -155,6 +156,8 @@ class ScriptSolver {
             return Result::Undecided;
         if (values.diagnostics)
             solver->enableDiagnosticOutput();
+        if (!simplifying)
+            solver->lendOriginal(reference);
         Solvers::StreamRelay diagnostics(std::cerr);
         Solvers::QuietRelay quiet;
         Solvers::MessageRelay& relay =

@@ -516,6 +516,10 @@ Op Elaborator::function(std::size_t node, const Declaration*& macro) {
     macro = nullptr;
     Position where = e[node].where;
     const std::string& text = e[head].text;
+    // No declared name is a theory function's (newName refuses them), so the theory's
+    // functions, the common case, are settled without a look into the symbol table.
+    if (const Function* f = findFunction(symbol))
+        return f->op;
     auto bound = scopes.find(symbol);
     const Declaration* d = symbols.find(symbol);
     if (d && d->kind == Declaration::Kind::Macro &&
@@ -528,8 +532,6 @@ Op Elaborator::function(std::size_t node, const Declaration*& macro) {
         macro = d;
         return Op::Transduce;
     }
-    if (const Function* f = findFunction(symbol))
-        return f->op;
     if (d &&
         (d->kind == Declaration::Kind::Unsupported || d->kind == Declaration::Kind::RegLanConstant))
         throw ScriptError::outside(where, d->unsupported);
@@ -927,8 +929,24 @@ TermId elaborate(const SExpr& e, std::size_t node, TermStore& store, const Symbo
 }
 
 bool isTheorySymbol(const std::string& name) {
-    return name == "true" || name == "false" || findFunction(name) || findRegexConstant(name) ||
-           isOutsideSymbol(name);
+    // Every declaration asks: the names are hashed once, and only the prefixes are scanned.
+    static const std::unordered_set<std::string_view> fixed = [] {
+        std::unordered_set<std::string_view> names{"true", "false"};
+        for (const Function& f : functions)
+            names.insert(f.name);
+        for (const Constant& c : regexConstants)
+            names.insert(c.name);
+        for (const char* s : outsideSymbols)
+            names.insert(s);
+        return names;
+    }();
+    if (fixed.count(name))
+        return true;
+    for (const char* p : outsidePrefixes) {
+        if (name.compare(0, std::strlen(p), p) == 0)
+            return true;
+    }
+    return false;
 }
 
 Sort readSort(const SExpr& e, std::size_t node, bool boolAllowed, bool regLanAllowed) {

@@ -28,7 +28,7 @@ using Shared::At;
 class Characters {
   public:
     Characters(const TermStore& store, const Model& model,
-               const std::unordered_map<TermId, bool>& truths,
+               const ValuesByTerm<bool>& truths,
                const std::unordered_map<TermId, std::u32string>& built, TermId root)
         : store(store), model(model), truths(truths), built(built) {
         stack.push_back({root, 0, nullptr, false, {}});
@@ -115,7 +115,7 @@ class Characters {
     };
     const TermStore& store;
     const Model& model;
-    const std::unordered_map<TermId, bool>& truths;
+    const ValuesByTerm<bool>& truths;
     const std::unordered_map<TermId, std::u32string>& built;
     std::vector<Frame> stack;
 };
@@ -164,6 +164,10 @@ void Evaluator::evaluate(TermId root) {
     // Marks by term, a new epoch per call: a model check evaluates each of many assertions.
     if (seen.size() < store.size())
         seen.resize(store.size(), 0);
+    // Room for every term's value before any is set, so that no value read moves while
+    // another is stored.
+    numbers.cover(store.size());
+    truths.cover(store.size());
     const std::uint64_t epoch = ++seenEpoch;
     std::vector<TermId> below;
     std::vector<TermId> work{root};

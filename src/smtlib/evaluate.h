@@ -7,7 +7,9 @@
 // by derivatives with respect to the word's own characters, from the regex terms as written.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +38,35 @@ struct Model {
 std::u32string mapLetters(Op op, std::u32string w);
 // The letter of c under the case map op (ToLower or ToUpper).
 char32_t mapLetter(Op op, char32_t c);
+
+// The values of terms found so far, by term: a term's value is read far more often than it is
+// set, and the terms are numbered densely.
+template <class T> class ValuesByTerm {
+  public:
+    using Stored = std::conditional_t<std::is_same_v<T, bool>, char, T>;
+    bool count(TermId t) const { return t < known.size() && known[t]; }
+    const Stored& at(TermId t) const {
+        if (!count(t))
+            throw std::out_of_range("a term without a value yet");
+        return values[t];
+    }
+    // Room for the values of terms below size. Storing a value beyond it moves the others.
+    void cover(std::size_t size) {
+        if (known.size() < size) {
+            known.resize(size, false);
+            values.resize(size);
+        }
+    }
+    Stored& operator[](TermId t) {
+        cover(std::size_t(t) + 1);
+        known[t] = true;
+        return values[t];
+    }
+
+  private:
+    std::vector<bool> known;
+    std::vector<Stored> values;
+};
 
 class Evaluator {
   public:
@@ -67,8 +98,8 @@ class Evaluator {
 
     const TermStore& store;
     const Model& model;
-    std::unordered_map<TermId, BigInt> numbers; // Int values, and lengths of String terms
-    std::unordered_map<TermId, bool> truths;
+    ValuesByTerm<BigInt> numbers; // Int values, and lengths of String terms
+    ValuesByTerm<bool> truths;
     std::unordered_map<TermId, std::u32string> built; // the values of String-valued functions
     std::size_t spent = 0;                            // characters compared or built
     std::vector<std::uint64_t> seen;                  // by term: the last evaluate that met it

@@ -4,6 +4,7 @@
 #include "smtlib/interpreter.h"
 
 #include <csignal>
+#include <deque>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "boolean/core.h"
 #include "host/child.h"
@@ -45,8 +48,8 @@ struct Assertion {
 };
 
 struct Level {
-    std::vector<Assertion> assertions;
-    std::string refusal; // why every check-sat answers unknown while the level stands
+    std::deque<Assertion> assertions; // stays in place as it grows: checks point into it
+    std::string refusal;              // why every check-sat answers unknown while the level stands
     TermStore::Mark terms;
     SymbolTable::Mark symbols;
 };
@@ -251,6 +254,7 @@ class Interpreter {
     std::string lastReason; // of the last unknown
     Host::ExitStatus status = Host::ExitStatus::ProblemUnusable;
     bool exiting = false;
+    bool regLanConstantsDeclared = false; // ever: until then no assertion can define one
 };
 
 const Interpreter::Command Interpreter::commands[] = {
@@ -324,11 +328,14 @@ void Interpreter::execute(const SExpr& c) {
         refuse(describe(c[0].where) + ": a command that could not be read");
         throw ScriptError::malformed(c[0].where, "a command starts with its name");
     }
-    const Command* command = nullptr;
-    for (const Command& k : commands) {
-        if (c[head].text == k.name)
-            command = &k;
-    }
+    static const std::unordered_map<std::string_view, const Command*> byName = [] {
+        std::unordered_map<std::string_view, const Command*> map;
+        for (const Command& k : commands)
+            map.emplace(k.name, &k);
+        return map;
+    }();
+    auto known = byName.find(c[head].text);
+    const Command* command = known == byName.end() ? nullptr : known->second;
     if (!command) {
         refuse(describe(c[0].where) + ": the unknown command " + c[head].text);
         throw ScriptError::malformed(c[head].where, "unknown command " + c[head].text);
@@ -570,6 +577,7 @@ void Interpreter::declareConstant(const SExpr& c, std::size_t nameNode, std::siz
         throw ScriptError::outside(c[parameters].where, "a function with arguments");
     }
     if (isWord(c, sortNode, "RegLan")) {
+        regLanConstantsDeclared = true;
         symbols.declare(n, {Declaration::Kind::RegLanConstant,
                             0,
                             where,
@@ -703,6 +711,8 @@ void Interpreter::declareNamed(const std::vector<NamedTerm>& named) {
 // r stands for T from here on, as if defined by define-fun. The constant is free otherwise,
 // so the script has a model exactly when it has one with r the language of T.
 bool Interpreter::defineRegLan(const SExpr& c, std::size_t node) {
+    if (!regLanConstantsDeclared)
+        return false;
     if (!isList(c, node) || childCount(c, node) != 3 || !isWord(c, firstChild(node), "="))
         return false;
     for (std::size_t side : {child(c, node, 1), child(c, node, 2)}) {
@@ -749,9 +759,9 @@ void Interpreter::assertTerm(const SExpr& c) {
                 throw ScriptError::malformed(c[v].where, "a quantified variable is (name sort)");
             Sort sort = readSort(c, nextSibling(c, firstChild(v)), true);
             std::string variable = name(c, firstChild(v));
-            bound.emplace_back(variable, addConstant("|exists " + variable + " " +
-                                                         std::to_string(symbols.names().size()),
-                                                     sort, c[v].where));
+            bound.emplace_back(
+                variable, addConstant("|exists " + variable + " " + std::to_string(symbols.size()),
+                                      sort, c[v].where));
         }
         node = child(c, node, 2);
     }
@@ -1119,10 +1129,11 @@ void Interpreter::getModel(const SExpr& c) {
     expectArguments(c, 0, 0);
     requireModel(c);
     std::string text = "(";
-    for (const std::string& n : symbols.names()) {
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const std::string& n = symbols.name(i);
         if (n.find('|') != std::string::npos)
             continue; // the variable of an existential assertion
-        const Declaration* d = symbols.find(n);
+        const Declaration* d = &symbols.declaration(i);
         if (d->kind == Declaration::Kind::StringConstant)
             text += "\n  (define-fun " + encodeSymbol(n) + " () String " +
                     encodeLiteral(model.word(store[d->term].payload)) + ")";

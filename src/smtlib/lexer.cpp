@@ -3,7 +3,9 @@
 
 #include "smtlib/lexer.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace Words {
 namespace Smtlib {
@@ -16,12 +18,18 @@ bool isDigit(int c) {
     return c >= '0' && c <= '9';
 }
 
-bool isLetter(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// Asked of every character of every symbol: a table of the ASCII range.
+constexpr std::array<bool, 128> symbolCharacters = [] {
+    std::array<bool, 128> t{};
+    for (int d = 0; d < 128; ++d)
+        t[d] = (d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z') || (d >= '0' && d <= '9');
+    for (char d : std::string_view("~!@$%^&*_-+=<>.?/"))
+        t[static_cast<unsigned char>(d)] = true;
+    return t;
+}();
 
 bool isSymbolCharacter(int c) {
-    return isLetter(c) || isDigit(c) || (c > 0 && c < 128 && std::strchr("~!@$%^&*_-+=<>.?/", c));
+    return c > 0 && c < 128 && symbolCharacters[c];
 }
 
 bool isBlank(int c) {
@@ -137,8 +145,13 @@ Token Lexer::next() {
 }
 
 void Lexer::readSimpleSymbol(Token& token) {
-    while (isSymbolCharacter(peek()))
-        token.text += static_cast<char>(take());
+    // Symbol characters are ASCII and no line break: each moves the column by one.
+    for (int c = peek(); isSymbolCharacter(c); c = peek()) {
+        source->sbumpc();
+        if (here.column != UINT32_MAX)
+            ++here.column;
+        token.text += static_cast<char>(c);
+    }
 }
 
 void Lexer::readNumber(Token& token) {

@@ -39,10 +39,6 @@ bool isSymbol(const SExpr& e, std::size_t node) {
     return isSymbolKind(e[node].kind);
 }
 
-bool isWord(const SExpr& e, std::size_t node, const char* word) {
-    return e[node].kind == Token::Kind::Symbol && e[node].text == word;
-}
-
 std::string name(const SExpr& e, std::size_t node) {
     return symbolName(e[node].kind, e[node].text);
 }

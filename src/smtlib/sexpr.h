@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "smtlib/lexer.h"
@@ -30,8 +31,11 @@ std::size_t nextSibling(const SExpr& e, std::size_t node); // after the subtree 
 std::size_t childCount(const SExpr& e, std::size_t node);
 std::size_t child(const SExpr& e, std::size_t node, std::size_t index); // index < childCount
 bool isSymbol(const SExpr& e, std::size_t node);                        // simple or quoted
-bool isWord(const SExpr& e, std::size_t node, const char* word); // that simple symbol, unquoted
-std::string name(const SExpr& e, std::size_t node);              // of a symbol, unquoted
+// That simple symbol, unquoted; asked many times of every term, so the lengths go first.
+inline bool isWord(const SExpr& e, std::size_t node, std::string_view word) {
+    return e[node].kind == Token::Kind::Symbol && e[node].text == word;
+}
+std::string name(const SExpr& e, std::size_t node); // of a symbol, unquoted
 
 // The subtree as written, with single spaces between its tokens.
 std::string written(const SExpr& e, std::size_t node);

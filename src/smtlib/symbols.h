@@ -3,7 +3,9 @@
 
 // The names a script declares and defines, forgotten level by level as the levels are popped.
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +43,10 @@ class SymbolTable {
     const std::vector<std::string>& stringConstants() const { return strings; }
     const std::vector<std::string>& integerConstants() const { return integers; }
     const std::vector<std::string>& booleanConstants() const { return booleans; }
-    const std::vector<std::string>& names() const { return order; } // every name
+    // The names declared, in declaration order, and their declarations
+    std::size_t size() const { return entries.size(); }
+    const std::string& name(std::size_t i) const { return entries[i].name; }
+    const Declaration& declaration(std::size_t i) const { return entries[i].declaration; }
 
     // Forgetting what was declared after a point
     struct Mark {
@@ -49,12 +54,19 @@ class SymbolTable {
     };
     // A name declared since the mark takes a new declaration in its place; false for any other.
     bool redeclare(const std::string& name, Declaration declaration, const Mark& since);
-    Mark mark() const { return {order.size(), strings.size(), integers.size(), booleans.size()}; }
+    Mark mark() const { return {entries.size(), strings.size(), integers.size(), booleans.size()}; }
     void restore(const Mark& m);
 
   private:
-    std::unordered_map<std::string, Declaration> byName;
-    std::vector<std::string> order; // every name, in declaration order
+    struct Entry {
+        std::string name;
+        Declaration declaration;
+    };
+    // Every name in declaration order; a deque, so that the names the index views stay put.
+    // The index's small nodes keep a lookup to one miss of the cache where a node holding the
+    // whole declaration would take several.
+    std::deque<Entry> entries;
+    std::unordered_map<std::string_view, std::size_t> byName;
     std::vector<std::string> strings;
     std::vector<std::string> integers;
     std::vector<std::string> booleans;

@@ -26,6 +26,13 @@ class Solver {
     virtual void enableDiagnosticOutput() = 0; // before Solve
     // Whether Solve reads Options::memberships; the others must be given problems without.
     virtual bool takesMemberships() const { return false; }
+    // A copy of the problem Solve will be given, which the caller keeps unchanged until Solve
+    // returns: a method that checks solutions against the problem as given may read it in place
+    // of a copy of its own.
+    void lendOriginal(const Options& original) { lentOriginal = &original; }
+
+  protected:
+    const Options* lentOriginal = nullptr;
 };
 
 } // namespace Solvers

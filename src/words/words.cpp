@@ -16,24 +16,39 @@ Context::Context() : internals(std::make_shared<Internals>()) {
     addTerminal('_');
 }
 
+namespace {
+
+// The symbol of that name, made by make and listed when new: one lookup, and a failed
+// allocation takes the name back out.
+template <class List, class Make>
+IEntry* addOnce(std::unordered_map<std::string, IEntry*>& symbols, const std::string& name,
+                List& list, Make make) {
+    auto [slot, added] = symbols.try_emplace(name, nullptr);
+    if (!added)
+        return slot->second;
+    try {
+        auto entry = make();
+        list.push_back(entry.get());
+        slot->second = entry.get();
+        return entry.release();
+    } catch (...) {
+        symbols.erase(slot);
+        throw;
+    }
+}
+
+} // namespace
+
 IEntry* Context::addVariable(const std::string& name) {
-    auto found = internals->symbols.find(name);
-    if (found != internals->symbols.end())
-        return found->second;
-    auto var = std::make_unique<Variable>(internals->variables.size(), name);
-    internals->variables.push_back(var.get());
-    internals->symbols[name] = var.get();
-    return var.release();
+    auto& variables = internals->variables;
+    return addOnce(internals->symbols, name, variables,
+                   [&] { return std::make_unique<Variable>(variables.size(), name); });
 }
 
 IEntry* Context::addTerminal(const std::string& name, char32_t codePoint) {
-    auto found = internals->symbols.find(name);
-    if (found != internals->symbols.end())
-        return found->second;
-    auto term = std::make_unique<Terminal>(internals->terminals.size(), name, codePoint);
-    internals->terminals.push_back(term.get());
-    internals->symbols[name] = term.get();
-    return term.release();
+    auto& terminals = internals->terminals;
+    return addOnce(internals->symbols, name, terminals,
+                   [&] { return std::make_unique<Terminal>(terminals.size(), name, codePoint); });
 }
 
 IEntry* Context::findSymbol(const std::string& name) const {
