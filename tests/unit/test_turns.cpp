@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,38 +22,57 @@ using Solvers::Result;
 namespace {
 
 // Iterations 1 to last of the SAT method run whole, and the same stepped, stopped after every
-// stopEvery-th step; the answers agree, the models solve the problem, and a solution brute force
+// stopEvery-th step and resumed; both runs as they ended.
+struct WholeAndStepped {
+    WholeAndStepped(const SatTest::Problem& problem, const Sat::SearchTurns& turns, int last,
+                    int stopEvery)
+        : settings(withTurns(turns)), solver(static_cast<unsigned long>(last), settings) {
+        SatTest::build(problem, whole);
+        SatTest::RecordingRelay relay;
+        wholeResult = solver.Solve(whole, relay);
+        SatTest::build(problem, stepped);
+        steps = std::make_unique<Sat::Stepped<true>>(stepped, settings);
+        int asked = 0;
+        const Sat::Stop stop = [&] { return ++asked % stopEvery == 0; };
+        do {
+            steppedResult = steps->advance(stop);
+            if (!steps->isFinished())
+                ++resumptions;
+        } while (!steps->isFinished() &&
+                 steps->currentIteration() <= static_cast<unsigned long>(last));
+    }
+    static Solvers::Settings withTurns(const Sat::SearchTurns& turns) {
+        Solvers::Settings settings;
+        settings.satTurns = turns;
+        return settings;
+    }
+
+    Solvers::Settings settings;
+    Options whole;
+    Sat::Solver<true> solver;
+    Result wholeResult = Result::Undecided;
+    Options stepped;
+    std::unique_ptr<Sat::Stepped<true>> steps;
+    Result steppedResult = Result::Undecided;
+    int resumptions = 0;
+};
+
+// The answers of the two runs agree, the models solve the problem, and a solution brute force
 // finds within 4 letters is found by both.
 void compareSteppedWithWhole(const SatTest::Problem& problem, const Sat::SearchTurns& turns,
                              int stopEvery, int& resumptions) {
     constexpr int last = 3; // bounds 1, 4, 9
     SCOPED_TRACE(SatTest::describe(problem, last) + " stopping every " + std::to_string(stopEvery));
-    Solvers::Settings settings;
-    settings.satTurns = turns;
-
-    Options whole;
-    SatTest::build(problem, whole);
-    Sat::Solver<true> solver(last, settings);
-    SatTest::RecordingRelay relay;
-    const Result wholeResult = solver.Solve(whole, relay);
-
-    Options stepped;
-    SatTest::build(problem, stepped);
-    Sat::Stepped<true> steps(stepped, settings);
-    int asked = 0;
-    const Sat::Stop stop = [&] { return ++asked % stopEvery == 0; };
-    Result steppedResult = Result::Undecided;
-    do {
-        steppedResult = steps.advance(stop);
-        if (!steps.isFinished())
-            ++resumptions;
-    } while (!steps.isFinished() && steps.currentIteration() <= last);
+    const WholeAndStepped run(problem, turns, last, stopEvery);
+    resumptions += run.resumptions;
+    const Result wholeResult = run.wholeResult;
+    const Result steppedResult = run.steppedResult;
 
     const bool wholeFound = wholeResult == Result::HasSolution;
     const bool steppedFound = steppedResult == Result::HasSolution;
     EXPECT_EQ(wholeFound, steppedFound) << resultName(wholeResult) << " whole";
     if (steppedFound) {
-        EXPECT_EQ(SatTest::checkSubstitution(problem, stepped, steps.solution()), "");
+        EXPECT_EQ(SatTest::checkSubstitution(problem, run.stepped, run.steps->solution()), "");
     }
     if (wholeResult == Result::NoSolution) {
         EXPECT_EQ(steppedResult, Result::NoSolution);
@@ -103,26 +123,9 @@ TEST(SatTurns, AStoppedIterationSearchesAsTheWholeOne) {
         const int stopEvery = 1 + pieces.pick(3);
         SCOPED_TRACE(SatTest::describe(problem, 3) + " stopping every " +
                      std::to_string(stopEvery));
-        Solvers::Settings settings;
-        settings.satTurns = short_;
-
-        Options whole;
-        SatTest::build(problem, whole);
-        Sat::Solver<true> solver(3, settings);
-        SatTest::RecordingRelay relay;
-        const Result wholeResult = solver.Solve(whole, relay);
-
-        Options stepped;
-        SatTest::build(problem, stepped);
-        Sat::Stepped<true> steps(stepped, settings);
-        int asked = 0;
-        Result steppedResult = Result::Undecided;
-        do
-            steppedResult = steps.advance([&] { return ++asked % stopEvery == 0; });
-        while (!steps.isFinished() && steps.currentIteration() <= 3);
-
-        const auto& wholeIterations = solver.iterationStatistics();
-        const auto& steppedIterations = steps.iterationStatistics();
+        WholeAndStepped run(problem, short_, 3, stopEvery);
+        const auto& wholeIterations = run.solver.iterationStatistics();
+        const auto& steppedIterations = run.steps->iterationStatistics();
         // The stepped run may go on into the next iteration before it is asked to stop.
         ASSERT_GE(steppedIterations.size(), wholeIterations.size());
         for (size_t k = 0; k < wholeIterations.size(); ++k) {
@@ -131,13 +134,13 @@ TEST(SatTurns, AStoppedIterationSearchesAsTheWholeOne) {
             EXPECT_EQ(steppedIterations[k].result, wholeIterations[k].result);
             withVectors += wholeIterations[k].lengthVectors > 0;
         }
-        if (wholeResult == Result::HasSolution) {
-            ASSERT_EQ(steppedResult, Result::HasSolution);
+        if (run.wholeResult == Result::HasSolution) {
+            ASSERT_EQ(run.steppedResult, Result::HasSolution);
             SatTest::RecordingGatherer gathered;
-            solver.getResults(gathered);
+            run.solver.getResults(gathered);
             for (char v : problem.variables)
-                EXPECT_EQ(SatTest::valueOf(steps.solution(), stepped.context, v),
-                          SatTest::valueOf(gathered.substitution, whole.context, v))
+                EXPECT_EQ(SatTest::valueOf(run.steps->solution(), run.stepped.context, v),
+                          SatTest::valueOf(gathered.substitution, run.whole.context, v))
                     << "variable " << v;
         }
     }
@@ -216,9 +219,8 @@ TEST(AutoShares, TheFasterMethodEndsWithinABoundedMultipleOfItsTimeAlone) {
         double sat;
     };
     const double never = 1e9;
-    const Case cases[] = {{0.002, never}, {never, 0.002}, {0.02, never}, {never, 0.02},
-                          {0.3, 0.3},     {0.3, never},   {never, 0.3},  {5, 7},
-                          {7, 5},         {never, 9}};
+    const Case cases[] = {{0.002, never}, {never, 0.002}, {0.02, never}, {never, 0.02}, {0.3, 0.3},
+                          {0.3, never},   {never, 0.3},   {5, 7},        {7, 5},        {never, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.nielsen) + " s and " + std::to_string(c.sat) + " s alone");
         Auto::Shares shares(50);
