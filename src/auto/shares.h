@@ -8,8 +8,7 @@
 // interrupted for iterations that are unlikely to beat it. A turn goes to the method behind its
 // share and lasts until that method is ahead by a quantum, a quarter of the time used so far (at
 // least minimumSlice): the turns grow with the run, so there are few of them, and neither method
-// waits long for its next one. The first turns are a few milliseconds, so that a problem one
-// method solves at once does not wait for a long first turn of the other. A method that ended leaves every later turn to the other.
+// waits long for its next one. A method that ended leaves every later turn to the other.
 // A step of the SAT method that cannot be stopped (the clauses of one equation) and is foreseen
 // to take longer than its turn waits: its seconds count as the SAT method's already, so the
 // Nielsen method runs until it has its share beside them, and then the SAT turn is long enough
@@ -51,7 +50,7 @@ class Shares {
     }
     bool progressing() const { return nielsenProgress; } // the last Nielsen turn's frontier shrank
 
-    static constexpr double minimumSlice = 0.005;
+    static constexpr double minimumSlice = 0.05;
     static constexpr double quantumShare = 0.25; // of the time used so far
     static constexpr double progressLead = 4;    // the SAT share is divided by it during progress
 

@@ -211,8 +211,7 @@ TEST(AutoShares, TheSharesFollowProgress) {
 }
 
 // When the first of two methods would end alone after t seconds, the turns end it within a
-// bounded multiple of t, however short t is: the first turns are short and the turns grow with
-// the time used. Each turn here takes its whole slice, or what its method still needs.
+// bounded multiple of t and two least turns: the turns grow with the time used. Each turn here takes its whole slice, or what its method still needs.
 TEST(AutoShares, TheFasterMethodEndsWithinABoundedMultipleOfItsTimeAlone) {
     struct Case {
         double nielsen; // seconds each method needs alone
@@ -243,8 +242,8 @@ TEST(AutoShares, TheFasterMethodEndsWithinABoundedMultipleOfItsTimeAlone) {
             shares.secondsOf(Auto::Method::Nielsen) + shares.secondsOf(Auto::Method::Sat);
         const double faster = std::min(c.nielsen, c.sat);
         // Beyond the halves and the quarter of the time used a turn may run over, at most two
-        // first turns of a few milliseconds.
-        EXPECT_LE(total, 2.75 * faster + 0.011) << turns << " turns";
+        // least turns.
+        EXPECT_LE(total, 2.75 * faster + 2 * Auto::Shares::minimumSlice) << turns << " turns";
         EXPECT_LE(turns, 80); // few turns, as they grow
     }
 }
