@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_packages=(cmake g++ make flex libfl-dev gperf libboost-program-options-dev libboost-dev minisat
-                libcadical-dev libisl-dev libgmp-dev libmimalloc-dev)
+                libcadical-dev libisl-dev libgmp-dev libmimalloc-dev
+                libtsl-ordered-map-dev)
 test_packages=(googletest libgtest-dev z3 cvc5 clang libclang-rt-dev)
 bench_packages=(python3-matplotlib z3 cvc5)
 

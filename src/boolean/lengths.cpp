@@ -116,12 +116,15 @@ bool lengthsRefute(const Query& query) {
         SparseRow r;
         r.equality = true;
         occurrences.clear();
-        for (const Item& i : e.lhs)
-            i.isLetter() ? ++r.constant
-                         : (occurrences.emplace_back(dimension(i.constantIndex()), 1), 0);
-        for (const Item& i : e.rhs)
-            i.isLetter() ? --r.constant
-                         : (occurrences.emplace_back(dimension(i.constantIndex()), -1), 0);
+        for (int side = 0; side < 2; ++side) {
+            const int sign = side == 0 ? 1 : -1;
+            for (const Item& i : side == 0 ? e.lhs : e.rhs) {
+                if (i.isLetter())
+                    r.constant += sign;
+                else
+                    occurrences.emplace_back(dimension(i.constantIndex()), sign);
+            }
+        }
         std::sort(occurrences.begin(), occurrences.end());
         for (const auto& [d, count] : occurrences) {
             if (!r.terms.empty() && r.terms.back().first == d)

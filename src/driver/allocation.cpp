@@ -1,5 +1,5 @@
-// The kelvane program's allocator: mimalloc, taking memory from the system in large pages, with
-// the global operator new and delete on it.
+// The kelvane program's allocator: mimalloc, taking memory from the system in large pages and
+// keeping what is freed, with the global operator new and delete on it.
 //
 // Linking mimalloc makes it the program's malloc. Its own operator new aborts when memory runs
 // out (it is C code and cannot throw), which would end a run under -V with an abort instead of
@@ -12,9 +12,12 @@
 namespace {
 
 // Large scripts touch hundreds of megabytes: on pages of 2 MiB the kernel faults a few hundred
-// times where it would fault tens of thousands of times on pages of 4 KiB.
-const bool largePages = [] {
+// times where it would fault tens of thousands of times on pages of 4 KiB. Memory freed stays
+// with the process for the next allocation: given back, each page would be faulted and cleared
+// again when it is used anew.
+const bool configured = [] {
     mi_option_set(mi_option_large_os_pages, 1);
+    mi_option_set(mi_option_allow_decommit, 0);
     return true;
 }();
 

@@ -2,12 +2,14 @@
 
 #include "smtlib/symbols.h"
 
+#include <iterator>
+
 namespace Words {
 namespace Smtlib {
 
 const Declaration* SymbolTable::find(const std::string& name) const {
     auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &entries[it->second].declaration;
+    return it == byName.end() ? nullptr : &it->second;
 }
 
 void SymbolTable::declare(const std::string& name, Declaration declaration) {
@@ -17,22 +19,20 @@ void SymbolTable::declare(const std::string& name, Declaration declaration) {
         integers.push_back(name);
     else if (declaration.kind == Declaration::Kind::BooleanConstant)
         booleans.push_back(name);
-    entries.push_back({name, std::move(declaration)});
-    byName.emplace(entries.back().name, entries.size() - 1);
+    byName.emplace(name, std::move(declaration));
 }
 
 bool SymbolTable::redeclare(const std::string& name, Declaration declaration, const Mark& since) {
     auto it = byName.find(name);
-    if (it == byName.end() || it->second < since.names)
+    if (it == byName.end() || std::size_t(it - byName.begin()) < since.names)
         return false;
-    entries[it->second].declaration = std::move(declaration);
+    it.value() = std::move(declaration);
     return true;
 }
 
 void SymbolTable::restore(const Mark& m) {
-    for (std::size_t i = m.names; i < entries.size(); ++i)
-        byName.erase(entries[i].name);
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(m.names), entries.end());
+    while (byName.size() > m.names)
+        byName.erase(std::prev(byName.end()));
     strings.resize(m.strings);
     integers.resize(m.integers);
     booleans.resize(m.booleans);

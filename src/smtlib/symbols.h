@@ -3,11 +3,10 @@
 
 // The names a script declares and defines, forgotten level by level as the levels are popped.
 
-#include <deque>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <tsl/ordered_map.h>
 
 #include "smtlib/terms.h"
 
@@ -44,9 +43,9 @@ class SymbolTable {
     const std::vector<std::string>& integerConstants() const { return integers; }
     const std::vector<std::string>& booleanConstants() const { return booleans; }
     // The names declared, in declaration order, and their declarations
-    std::size_t size() const { return entries.size(); }
-    const std::string& name(std::size_t i) const { return entries[i].name; }
-    const Declaration& declaration(std::size_t i) const { return entries[i].declaration; }
+    std::size_t size() const { return byName.size(); }
+    const std::string& name(std::size_t i) const { return byName.nth(i)->first; }
+    const Declaration& declaration(std::size_t i) const { return byName.nth(i)->second; }
 
     // Forgetting what was declared after a point
     struct Mark {
@@ -54,19 +53,14 @@ class SymbolTable {
     };
     // A name declared since the mark takes a new declaration in its place; false for any other.
     bool redeclare(const std::string& name, Declaration declaration, const Mark& since);
-    Mark mark() const { return {entries.size(), strings.size(), integers.size(), booleans.size()}; }
+    Mark mark() const { return {byName.size(), strings.size(), integers.size(), booleans.size()}; }
     void restore(const Mark& m);
 
   private:
-    struct Entry {
-        std::string name;
-        Declaration declaration;
-    };
-    // Every name in declaration order; a deque, so that the names the index views stay put.
-    // The index's small nodes keep a lookup to one miss of the cache where a node holding the
-    // whole declaration would take several.
-    std::deque<Entry> entries;
-    std::unordered_map<std::string_view, std::size_t> byName;
+    // Every name in declaration order, hashed in open addressing: a script may declare many
+    // thousands, each looked up at every use, and this index is several times faster there
+    // than std::unordered_map's chains. Its values sit in a deque, so that they stay put.
+    tsl::ordered_map<std::string, Declaration> byName;
     std::vector<std::string> strings;
     std::vector<std::string> integers;
     std::vector<std::string> booleans;

@@ -21,7 +21,7 @@ namespace {
 // The symbol of that name, made by make and listed when new: one lookup, and a failed
 // allocation takes the name back out.
 template <class List, class Make>
-IEntry* addOnce(std::unordered_map<std::string, IEntry*>& symbols, const std::string& name,
+IEntry* addOnce(tsl::ordered_map<std::string, IEntry*>& symbols, const std::string& name,
                 List& list, Make make) {
     auto [slot, added] = symbols.try_emplace(name, nullptr);
     if (!added)
@@ -29,7 +29,7 @@ IEntry* addOnce(std::unordered_map<std::string, IEntry*>& symbols, const std::st
     try {
         auto entry = make();
         list.push_back(entry.get());
-        slot->second = entry.get();
+        slot.value() = entry.get();
         return entry.release();
     } catch (...) {
         symbols.erase(slot);

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <tsl/ordered_map.h>
+
 #include "words/exceptions.h"
 
 namespace Words {
@@ -29,7 +31,7 @@ class IEntry {
     IEntry& operator=(const IEntry&) = delete;
 
     virtual ~IEntry() = default;
-    virtual uint64_t getIndex() { return index; }       // position among symbols of its kind
+    virtual uint64_t getIndex() { return index; } // position among symbols of its kind
     virtual bool isVariable() const { return false; }
     virtual bool isTerminal() const { return false; }
     virtual Variable* getVariable() { return nullptr; } // this as a variable, or null
@@ -75,8 +77,10 @@ class Context {
         Internals& operator=(const Internals&) = delete;
         ~Internals();
 
-        std::unordered_map<std::string, IEntry*> symbols; // both kinds, one symbol per name
-        std::vector<Variable*> variables;                 // element i has index i
+        // Both kinds, one symbol per name; hashed in open addressing, as a problem may have
+        // many thousands (see smtlib/symbols.h).
+        tsl::ordered_map<std::string, IEntry*> symbols;
+        std::vector<Variable*> variables; // element i has index i
         std::vector<Terminal*> terminals; // element i has index i; element 0 is "_"
     };
 
