@@ -9,22 +9,22 @@ definitions one by one into every equation takes time quadratic in N on them.
 
 The chain's words have n^2 / 2 letters in all (5 * 10^9 at n = 10^5): its values are shared words
 (src/shared), grounded, checked and handed to the script's model check without being written out.
-Figures of 2026-12-21, CPU seconds and peak MB, the best of three runs under a 4 GB address-space
-cap on a shared machine (load 30-80 on 15 cores, so the seconds are high and noisy; compare
-columns, not runs of different days). "before" is the build that wrote every value out.
+Figures of 2026-12-21, CPU seconds (user + system) and peak MB, taken side by side on a shared
+machine (load 3 to 12 on 15 cores, so compare columns, not runs of different hours). "shared"
+is the build whose values are shared words, before the front end's allocator and tables changed;
+"now" adds mimalloc in large pages, symbol tables in open addressing, the model check's values
+by term and the lighter length refutation. kelvane's columns are the range of three runs.
 
-    probe          n      before          shared values   z3 4.8.12       cvc5
-    definitions    10^3   0.01 s    7 MB  0.01 s    8 MB  0.05 s   32 MB  0.02 s   22 MB
-    definitions    10^4   0.10 s   20 MB  0.14 s   21 MB  0.22 s   49 MB  0.39 s   42 MB
-    definitions    10^5   1.69 s  151 MB  1.75 s  157 MB  3.12 s  245 MB  4.53 s  239 MB
-    chain          10^3   0.04 s   19 MB  0.05 s   12 MB  0.11 s   35 MB  0.08 s   26 MB
-    chain          10^4   3.88 s 1165 MB  0.20 s   24 MB  4.65 s  288 MB  1.85 s  287 MB
-    chain          10^5   out of memory   2.12 s  181 MB  killed at 20 GB after 300 s
-                                                          (z3) and 95 s (cvc5), uncapped
+    probe          n      shared               now                  z3 4.8.12      cvc5 1.0.3
+    definitions    10^4   0.10-0.18 s   21 MB  0.05-0.10 s   20 MB  0.23 s  49 MB  0.37 s  41 MB
+    definitions    10^5   1.74-2.06 s  159 MB  0.78-0.90 s  131 MB  2.83 s 245 MB  3.93 s 239 MB
+    chain          10^4   0.14-0.20 s   24 MB  0.10-0.12 s   23 MB  4.52 s 288 MB  1.68 s 287 MB
+    chain          10^5   1.79-2.34 s  183 MB  0.81-1.37 s  152 MB  z3 killed at 20 GB after 300 s,
+                                                                    cvc5 after 95 s (uncapped)
 
-What is left at 10^5 is spread over the front end (per declaration and per assertion: symbol
-lookups, terms, the query, the word problem and its copies, the model check), a quarter of it in
-the allocator; no single step is more than about a tenth.
+What is left at 10^5 is spread over the front end (reading, terms, conversion, the query and the
+word problem, the simplifier's definition maps, the model check); no step is more than about a
+tenth, and the kernel's clearing of fresh pages is several percent.
 """
 
 import argparse

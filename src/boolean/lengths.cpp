@@ -137,13 +137,8 @@ bool lengthsRefute(const Query& query) {
                       r.terms.end());
         rows.push_back(std::move(r));
     }
-    for (const auto& [unknown, d] : dimensionOf) {
-        if (unknown >= strings)
-            continue;
-        SparseRow r;
-        r.terms.emplace_back(d, 1);
-        rows.push_back(std::move(r));
-    }
+    // Lengths are non-negative: a row of one unknown each, put in below where a component is
+    // asked of the integer library, and a bound of the one-unknown test.
 
     // The components: unknowns joined by the rows they share.
     const std::size_t dims = dimensionOf.size();
@@ -201,7 +196,7 @@ bool lengthsRefute(const Query& query) {
             rowsByComponent[components[c].firstRow + rowsPlaced[c]++] = &r;
         }
     }
-    auto cells = [](const Component& c) { return c.dimCount * c.rowCount; };
+    auto cells = [](const Component& c) { return c.dimCount * (c.rowCount + c.dimCount); };
     // A component of one unknown is settled at once; the others go smallest first.
     std::vector<const Component*> larger;
     for (const Component& c : components) {
@@ -232,7 +227,7 @@ bool lengthsRefute(const Query& query) {
             for (std::size_t k = 0; k < c->dimCount; ++k)
                 local[dimsByComponent[c->firstDim + k]] = k;
             std::vector<Lia::Row> dense;
-            dense.reserve(c->rowCount);
+            dense.reserve(c->rowCount + c->dimCount);
             for (std::size_t k = 0; k < c->rowCount; ++k) {
                 const SparseRow* r = rowsByComponent[c->firstRow + k];
                 Lia::Row row;
@@ -241,6 +236,14 @@ bool lengthsRefute(const Query& query) {
                     row.coefficients[local[d]] = coefficient;
                 row.constant = r->constant;
                 row.equality = r->equality;
+                dense.push_back(std::move(row));
+            }
+            for (std::size_t k = 0; k < c->dimCount; ++k) {
+                if (!dimensionIsLength[dimsByComponent[c->firstDim + k]])
+                    continue;
+                Lia::Row row; // length >= 0
+                row.coefficients.assign(c->dimCount, 0);
+                row.coefficients[k] = 1;
                 dense.push_back(std::move(row));
             }
             std::optional<Lia::RowAnswer> answer = Lia::solveRows(library, c->dimCount, dense);
