@@ -94,7 +94,13 @@ class LengthFirstSearch {
     bool failed = false;
     long checked = 0;
     long blocked = 0;
-    long conflictSlice = 1; // of the length solver's search when it may be stopped; grows
+    // Of the length solver's search when it may be stopped, adapted to the time a slice takes.
+    // Each slice is a search of the SAT library's own, which starts its restarts and its limit
+    // on learnt clauses afresh: a first slice of a thousand conflicts holds most vectors' whole
+    // search, so that a stopped search follows the one run whole instead of restarting many
+    // times on its first vectors (which led it elsewhere, up to twice as long on planted
+    // problems).
+    long conflictSlice = 1024;
 
     // The current length vector and its union-find, reused across vectors.
     std::vector<int> lengths;

@@ -1,12 +1,13 @@
 // The SAT method in turns and the strategy's shares: an iteration stopped between any two of its
-// steps and resumed answers as the iteration run whole (held against brute force too), and the
-// shares of the time follow the Nielsen method's progress; a SAT step foreseen to be long waits
-// for the Nielsen method's share beside it, and a step many times larger than any built so far
-// is not foreseen short.
+// steps and resumed answers as the iteration run whole (held against brute force too) and
+// searches as it does, and the shares of the time follow the Nielsen method's progress; a SAT
+// step foreseen to be long waits for the Nielsen method's share beside it, and a step many times
+// larger than any built so far is not foreseen short.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,38 +22,57 @@ using Solvers::Result;
 namespace {
 
 // Iterations 1 to last of the SAT method run whole, and the same stepped, stopped after every
-// stopEvery-th step; the answers agree, the models solve the problem, and a solution brute force
+// stopEvery-th step and resumed; both runs as they ended.
+struct WholeAndStepped {
+    WholeAndStepped(const SatTest::Problem& problem, const Sat::SearchTurns& turns, int last,
+                    int stopEvery)
+        : settings(withTurns(turns)), solver(static_cast<unsigned long>(last), settings) {
+        SatTest::build(problem, whole);
+        SatTest::RecordingRelay relay;
+        wholeResult = solver.Solve(whole, relay);
+        SatTest::build(problem, stepped);
+        steps = std::make_unique<Sat::Stepped<true>>(stepped, settings);
+        int asked = 0;
+        const Sat::Stop stop = [&] { return ++asked % stopEvery == 0; };
+        do {
+            steppedResult = steps->advance(stop);
+            if (!steps->isFinished())
+                ++resumptions;
+        } while (!steps->isFinished() &&
+                 steps->currentIteration() <= static_cast<unsigned long>(last));
+    }
+    static Solvers::Settings withTurns(const Sat::SearchTurns& turns) {
+        Solvers::Settings settings;
+        settings.satTurns = turns;
+        return settings;
+    }
+
+    Solvers::Settings settings;
+    Options whole;
+    Sat::Solver<true> solver;
+    Result wholeResult = Result::Undecided;
+    Options stepped;
+    std::unique_ptr<Sat::Stepped<true>> steps;
+    Result steppedResult = Result::Undecided;
+    int resumptions = 0;
+};
+
+// The answers of the two runs agree, the models solve the problem, and a solution brute force
 // finds within 4 letters is found by both.
 void compareSteppedWithWhole(const SatTest::Problem& problem, const Sat::SearchTurns& turns,
                              int stopEvery, int& resumptions) {
     constexpr int last = 3; // bounds 1, 4, 9
     SCOPED_TRACE(SatTest::describe(problem, last) + " stopping every " + std::to_string(stopEvery));
-    Solvers::Settings settings;
-    settings.satTurns = turns;
-
-    Options whole;
-    SatTest::build(problem, whole);
-    Sat::Solver<true> solver(last, settings);
-    SatTest::RecordingRelay relay;
-    const Result wholeResult = solver.Solve(whole, relay);
-
-    Options stepped;
-    SatTest::build(problem, stepped);
-    Sat::Stepped<true> steps(stepped, settings);
-    int asked = 0;
-    const Sat::Stop stop = [&] { return ++asked % stopEvery == 0; };
-    Result steppedResult = Result::Undecided;
-    do {
-        steppedResult = steps.advance(stop);
-        if (!steps.isFinished())
-            ++resumptions;
-    } while (!steps.isFinished() && steps.currentIteration() <= last);
+    const WholeAndStepped run(problem, turns, last, stopEvery);
+    resumptions += run.resumptions;
+    const Result wholeResult = run.wholeResult;
+    const Result steppedResult = run.steppedResult;
 
     const bool wholeFound = wholeResult == Result::HasSolution;
     const bool steppedFound = steppedResult == Result::HasSolution;
     EXPECT_EQ(wholeFound, steppedFound) << resultName(wholeResult) << " whole";
     if (steppedFound) {
-        EXPECT_EQ(SatTest::checkSubstitution(problem, stepped, steps.solution()), "");
+        EXPECT_EQ(SatTest::checkSubstitution(problem, run.stepped, run.steps->solution()), "");
     }
     if (wholeResult == Result::NoSolution) {
         EXPECT_EQ(steppedResult, Result::NoSolution);
@@ -83,6 +103,48 @@ TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
                                 resumptions);
     }
     EXPECT_GT(resumptions, 300); // the runs were stopped, many times over
+}
+
+// A stop costs no work: the iterations stopped between any two steps and resumed search as the
+// iterations run whole do, vector for vector (the length-first search's vectors here take few
+// conflicts each, so no slice of conflicts ends within one), and find the same model. Slices
+// that cut a vector's search short each restart the SAT library's search and lead it elsewhere.
+TEST(SatTurns, AStoppedIterationSearchesAsTheWholeOne) {
+    SatTest::RandomPieces pieces(907, {10, 12, 10});
+    const Sat::SearchTurns short_{1, 1, 1}; // the length-first search from the first conflict
+    int withVectors = 0;
+    for (int round = 0; round < 60; ++round) {
+        SatTest::Problem problem{"XYZW", "ab", {}, {}};
+        for (int k = 1 + pieces.pick(2); k > 0; --k)
+            problem.equations.push_back(pieces.chance(50) ? pieces.planted("XYZW")
+                                                          : pieces.randomEquation("XYZW"));
+        if (pieces.chance(50))
+            problem.constraints.push_back(pieces.constraint("XYZW"));
+        const int stopEvery = 1 + pieces.pick(3);
+        SCOPED_TRACE(SatTest::describe(problem, 3) + " stopping every " +
+                     std::to_string(stopEvery));
+        WholeAndStepped run(problem, short_, 3, stopEvery);
+        const auto& wholeIterations = run.solver.iterationStatistics();
+        const auto& steppedIterations = run.steps->iterationStatistics();
+        // The stepped run may go on into the next iteration before it is asked to stop.
+        ASSERT_GE(steppedIterations.size(), wholeIterations.size());
+        for (size_t k = 0; k < wholeIterations.size(); ++k) {
+            EXPECT_EQ(steppedIterations[k].lengthVectors, wholeIterations[k].lengthVectors)
+                << "iteration " << k + 1;
+            EXPECT_EQ(steppedIterations[k].result, wholeIterations[k].result);
+            withVectors += wholeIterations[k].lengthVectors > 0;
+        }
+        if (run.wholeResult == Result::HasSolution) {
+            ASSERT_EQ(run.steppedResult, Result::HasSolution);
+            SatTest::RecordingGatherer gathered;
+            run.solver.getResults(gathered);
+            for (char v : problem.variables)
+                EXPECT_EQ(SatTest::valueOf(run.steps->solution(), run.stepped.context, v),
+                          SatTest::valueOf(gathered.substitution, run.whole.context, v))
+                    << "variable " << v;
+        }
+    }
+    EXPECT_GT(withVectors, 15); // the length-first search ran in many iterations
 }
 
 // What a strategy weighs before a step it cannot stop: the clauses the iteration under way has
@@ -145,6 +207,44 @@ TEST(AutoShares, TheSharesFollowProgress) {
         SCOPED_TRACE(std::to_string(c.percent) + (c.shrinking ? "%, shrinking" : "%, growing"));
         EXPECT_NEAR(nielsenFraction(c.shrinking, c.percent), c.fraction, 0.02)
             << nielsenFraction(c.shrinking, c.percent);
+    }
+}
+
+// When the first of two methods would end alone after t seconds, the turns end it within a
+// bounded multiple of t and two least turns: the turns grow with the time used. Each turn here takes its whole slice, or what its method still needs.
+TEST(AutoShares, TheFasterMethodEndsWithinABoundedMultipleOfItsTimeAlone) {
+    struct Case {
+        double nielsen; // seconds each method needs alone
+        double sat;
+    };
+    const double never = 1e9;
+    const Case cases[] = {{0.002, never}, {never, 0.002}, {0.02, never}, {never, 0.02}, {0.3, 0.3},
+                          {0.3, never},   {never, 0.3},   {5, 7},        {7, 5},        {never, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nielsen) + " s and " + std::to_string(c.sat) + " s alone");
+        Auto::Shares shares(50);
+        double nielsenLeft = c.nielsen;
+        double satLeft = c.sat;
+        int turns = 0;
+        while (nielsenLeft > 0 && satLeft > 0 && turns < 10000) {
+            ++turns;
+            if (shares.next() == Auto::Method::Nielsen) {
+                const double used = std::min(shares.sliceOf(Auto::Method::Nielsen), nielsenLeft);
+                nielsenLeft -= used;
+                shares.nielsenTurn(used, 10);
+            } else {
+                const double used = std::min(shares.sliceOf(Auto::Method::Sat), satLeft);
+                satLeft -= used;
+                shares.satTurn(used);
+            }
+        }
+        const double total =
+            shares.secondsOf(Auto::Method::Nielsen) + shares.secondsOf(Auto::Method::Sat);
+        const double faster = std::min(c.nielsen, c.sat);
+        // Beyond the halves and the quarter of the time used a turn may run over, at most two
+        // least turns.
+        EXPECT_LE(total, 2.75 * faster + 2 * Auto::Shares::minimumSlice) << turns << " turns";
+        EXPECT_LE(turns, 80); // few turns, as they grow
     }
 }
 
