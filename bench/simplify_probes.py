@@ -9,17 +9,18 @@ definitions one by one into every equation takes time quadratic in N on them.
 
 The chain's words have n^2 / 2 letters in all (5 * 10^9 at n = 10^5): its values are shared words
 (src/shared), grounded, checked and handed to the script's model check without being written out.
-Figures of 2026-12-21, CPU seconds (user + system) and peak MB, taken side by side on a shared
-machine (load 3 to 12 on 15 cores, so compare columns, not runs of different hours). "shared"
-is the build whose values are shared words, before the front end's allocator and tables changed;
-"now" adds mimalloc in large pages, symbol tables in open addressing, the model check's values
-by term and the lighter length refutation. kelvane's columns are the range of three runs.
+Figures of 2026-12-21, CPU seconds (user + system) and peak MB, all columns from one run on a
+quiet moment of a shared machine (15 cores; under a load of 10 the same binaries take up to
+half as long again, so compare columns, not runs of different hours). "shared" is the build
+whose values are shared words, before the front end's allocator and tables changed; "now" adds
+mimalloc in large pages, symbol tables in open addressing, the model check's values by term and
+the lighter length refutation. kelvane's columns are the range of five runs.
 
     probe          n      shared               now                  z3 4.8.12      cvc5 1.0.3
-    definitions    10^4   0.10-0.18 s   21 MB  0.05-0.10 s   20 MB  0.23 s  49 MB  0.37 s  41 MB
-    definitions    10^5   1.74-2.06 s  159 MB  0.78-0.90 s  131 MB  2.83 s 245 MB  3.93 s 239 MB
-    chain          10^4   0.14-0.20 s   24 MB  0.10-0.12 s   23 MB  4.52 s 288 MB  1.68 s 287 MB
-    chain          10^5   1.79-2.34 s  183 MB  0.81-1.37 s  152 MB  z3 killed at 20 GB after 300 s,
+    definitions    10^4   0.09-0.14 s   21 MB  0.07-0.08 s   20 MB
+    definitions    10^5   1.33-1.59 s  159 MB  0.47-0.83 s  130 MB  1.88 s 245 MB  2.50 s 238 MB
+    chain          10^4   0.14-0.17 s   24 MB  0.09-0.10 s   22 MB  3.05 s 288 MB  0.93 s 287 MB
+    chain          10^5   1.27-1.83 s  183 MB  0.65-1.00 s  152 MB  z3 killed at 20 GB after 300 s,
                                                                     cvc5 after 95 s (uncapped)
 
 What is left at 10^5 is spread over the front end (reading, terms, conversion, the query and the
