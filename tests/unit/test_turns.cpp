@@ -57,6 +57,20 @@ struct WholeAndStepped {
     int resumptions = 0;
 };
 
+// One or two equations over the variables, planted ones in percent of them, and a length
+// constraint in percent of the problems.
+SatTest::Problem randomProblem(SatTest::RandomPieces& pieces, const std::string& variables,
+                               int plantedPercent, int constraintPercent) {
+    SatTest::Problem problem{variables, "ab", {}, {}};
+    for (int k = 1 + pieces.pick(2); k > 0; --k)
+        problem.equations.push_back(pieces.chance(plantedPercent)
+                                        ? pieces.planted(variables)
+                                        : pieces.randomEquation(variables));
+    if (pieces.chance(constraintPercent))
+        problem.constraints.push_back(pieces.constraint(variables));
+    return problem;
+}
+
 // The answers of the two runs agree, the models solve the problem, and a solution brute force
 // finds within 4 letters is found by both.
 void compareSteppedWithWhole(const SatTest::Problem& problem, const Sat::SearchTurns& turns,
@@ -92,12 +106,7 @@ TEST(SatTurns, AnIterationStoppedAndResumedAnswersAsOneRunWhole) {
     const Sat::SearchTurns short_{1, 1, 1};
     int resumptions = 0;
     for (int round = 0; round < 150; ++round) {
-        SatTest::Problem problem{"XYZ", "ab", {}, {}};
-        for (int k = 1 + pieces.pick(2); k > 0; --k)
-            problem.equations.push_back(pieces.chance(60) ? pieces.planted("XYZ")
-                                                          : pieces.randomEquation("XYZ"));
-        if (pieces.chance(40))
-            problem.constraints.push_back(pieces.constraint("XYZ"));
+        const SatTest::Problem problem = randomProblem(pieces, "XYZ", 60, 40);
         const int stopEvery = 1 + pieces.pick(3);
         compareSteppedWithWhole(problem, round % 2 == 0 ? defaults : short_, stopEvery,
                                 resumptions);
@@ -114,12 +123,7 @@ TEST(SatTurns, AStoppedIterationSearchesAsTheWholeOne) {
     const Sat::SearchTurns short_{1, 1, 1}; // the length-first search from the first conflict
     int withVectors = 0;
     for (int round = 0; round < 60; ++round) {
-        SatTest::Problem problem{"XYZW", "ab", {}, {}};
-        for (int k = 1 + pieces.pick(2); k > 0; --k)
-            problem.equations.push_back(pieces.chance(50) ? pieces.planted("XYZW")
-                                                          : pieces.randomEquation("XYZW"));
-        if (pieces.chance(50))
-            problem.constraints.push_back(pieces.constraint("XYZW"));
+        const SatTest::Problem problem = randomProblem(pieces, "XYZW", 50, 50);
         const int stopEvery = 1 + pieces.pick(3);
         SCOPED_TRACE(SatTest::describe(problem, 3) + " stopping every " +
                      std::to_string(stopEvery));
@@ -211,7 +215,8 @@ TEST(AutoShares, TheSharesFollowProgress) {
 }
 
 // When the first of two methods would end alone after t seconds, the turns end it within a
-// bounded multiple of t and two least turns: the turns grow with the time used. Each turn here takes its whole slice, or what its method still needs.
+// bounded multiple of t and two least turns: the turns grow with the time used. Each turn here
+// takes its whole slice, or what its method still needs.
 TEST(AutoShares, TheFasterMethodEndsWithinABoundedMultipleOfItsTimeAlone) {
     struct Case {
         double nielsen; // seconds each method needs alone
