@@ -41,6 +41,15 @@ def parse_string_model(out, names=("x", "y")):
     return m
 
 
+def script(header, assertions, show, model=True):
+    """The script: the header's lines, each assertion as show writes it, check-sat, and get-model
+    when model."""
+    lines = list(header) + ["(assert %s)" % show(a) for a in assertions] + ["(check-sat)"]
+    if model:
+        lines.append("(get-model)")
+    return "\n".join(lines) + "\n"
+
+
 def first_model(assertions, value, words, names=("x", "y")):
     """The first assignment of words to the names that makes every assertion true, or None."""
     for values in itertools.product(words, repeat=len(names)):

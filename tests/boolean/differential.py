@@ -20,7 +20,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, campaign  # noqa: E402,F401
+from differential_runs import script, run, verdict, peers_on, judge, campaign  # noqa: E402,F401
 
 STRINGS = ["x", "y", "z"]
 LETTERS = ["a", "b"]
@@ -155,11 +155,7 @@ def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)"]
     lines += ["(declare-fun %s () String)" % v for v in STRINGS]
     lines.append("(declare-fun p () Bool)")
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 def parse_model(out):

@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import try_script, campaign  # noqa: E402
+from differential_runs import script, try_script, campaign  # noqa: E402
 
 
 def gen_int(r, depth):
@@ -88,11 +88,7 @@ def holds_one(assertion, m):
 
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_NIA)"] + ["(declare-fun %s () Int)" % v for v in "nab"]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 def parse_model(out):

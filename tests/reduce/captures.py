@@ -21,7 +21,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import (campaign, first_model, judge, parse_string_model, run,  # noqa: E402
+from differential_runs import (script, campaign, first_model, judge, parse_string_model, run,  # noqa: E402
                                verdict)
 
 # ECMAScript patterns without the empty word, with two groups each; Python's form of each.
@@ -129,11 +129,7 @@ def extractions(t):
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)", "(declare-fun x () String)", "(declare-fun y () String)",
              "(assert (<= (str.len x) %d))" % LIMIT, "(assert (<= (str.len y) %d))" % LIMIT]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 # A letter no pattern or literal names stands for all such letters.

@@ -21,7 +21,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import run, verdict, peers_on, judge, try_script, campaign  # noqa: E402,F401
+from differential_runs import script, run, verdict, peers_on, judge, try_script, campaign  # noqa: E402,F401
 
 LETTERS = "ab"
 
@@ -195,11 +195,7 @@ def value(t, m):
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)", "(declare-fun x () String)", "(declare-fun y () String)",
              "(declare-fun i () Int)"]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 def parse_model(out):

@@ -17,7 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import try_script, campaign  # noqa: E402
+from differential_runs import script, try_script, campaign  # noqa: E402
 
 
 def gen_word(r):
@@ -153,11 +153,7 @@ def matches(w, regex, m):
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)", "(declare-fun x () String)", "(declare-fun y () String)",
              "(declare-fun b () Bool)"]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 def parse_model(out):

@@ -17,7 +17,7 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
 sys.path.insert(0, here)
-from differential_runs import try_script, campaign  # noqa: E402
+from differential_runs import script, try_script, campaign  # noqa: E402
 import differential as strings  # noqa: E402
 
 LETTERS = "ab"
@@ -84,11 +84,7 @@ def value(t, m):
 
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)", "(declare-fun x () String)", "(declare-fun y () String)"]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 def words(letters, longest):

@@ -19,7 +19,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import campaign, first_model, parse_string_model, try_script  # noqa: E402
+from differential_runs import script, campaign, first_model, parse_string_model, try_script  # noqa: E402
 
 # (SMT-LIB regex, the same for Python's fullmatch)
 REGEXES = [
@@ -161,11 +161,7 @@ def value(t, m):
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)", "(declare-fun x () String)", "(declare-fun y () String)",
              "(assert (<= (str.len x) %d))" % LIMIT, "(assert (<= (str.len y) %d))" % LIMIT]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 # A letter no regex or literal names stands for all such letters.

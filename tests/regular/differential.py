@@ -38,7 +38,7 @@ def _strings_differential():
 _shared = _strings_differential()
 run, verdict, parse_model = _shared.run, _shared.verdict, _shared.parse_model
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from differential_runs import peers_on, judge, campaign  # noqa: E402
+from differential_runs import script, peers_on, judge, campaign  # noqa: E402
 
 VARS = "xy"
 
@@ -244,11 +244,7 @@ def holds(a, model):
 
 def script_text(assertions, model=True):
     lines = ["(set-logic QF_SLIA)"] + ["(declare-fun %s () String)" % v for v in VARS]
-    lines += ["(assert %s)" % show(a) for a in assertions]
-    lines.append("(check-sat)")
-    if model:
-        lines.append("(get-model)")
-    return "\n".join(lines) + "\n"
+    return script(lines, assertions, show, model)
 
 
 def brute_force(assertions):
