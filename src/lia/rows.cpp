@@ -17,6 +17,8 @@
 
 #include "lia/rows.h"
 
+#include "lia/small_points.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -490,7 +492,9 @@ std::optional<RowAnswer> solveAfresh(Library& library, size_t dims, const std::v
                     if (!point)
                         return emptyAnswer();
                 } else {
-                    point = Set::fromRows(library, left.size(), reduced).samplePoint();
+                    point = smallPoint(left.size(), reduced);
+                    if (!point)
+                        point = Set::fromRows(library, left.size(), reduced).samplePoint();
                 }
             } catch (const Error&) {
                 // a point beyond 64 bits

@@ -11,10 +11,12 @@
 #include <sstream>
 
 #include "lia/rows.h"
+#include "lia/small_points.h"
 
 using Words::Lia::Library;
 using Words::Lia::Row;
 using Words::Lia::Set;
+using Words::Lia::smallPoint;
 using Words::Lia::solveRows;
 
 namespace {
@@ -292,4 +294,63 @@ TEST(LiaRows, CanonicalFormsOfDifferentSystemsDiffer) {
         ASSERT_TRUE(a.isSubsetOf(b) && b.isSubsetOf(a));
     }
     EXPECT_GT(met, 100);
+}
+
+// The quick look for a small point in front of the library: any point it gives meets every row,
+// on random conjunctions and on wider ones; it gives one for the shape of a search's length
+// conditions (lengths at least those of their parts, a few rows between both); and bounds that
+// push each other up without end stop it, with nothing.
+TEST(LiaRows, TheQuickLookGivesOnlyPointsOfTheRowsAndEnds) {
+    std::mt19937 random(20261221);
+    int points = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Draw d = draw(random);
+        if (round % 2 == 1) // wider: ten dimensions, more rows
+            for (int more = 0; more < 2; ++more) {
+                Draw other = draw(random);
+                for (Row& row : d.rows)
+                    row.coefficients.resize(d.dims + other.dims, 0);
+                for (Row& row : other.rows) {
+                    row.coefficients.insert(row.coefficients.begin(), d.dims, 0);
+                    d.rows.push_back(std::move(row));
+                }
+                d.dims += other.dims;
+            }
+        d.nonNegative = false;
+        const auto point = smallPoint(d.dims, d.rows);
+        if (!point)
+            continue;
+        ++points;
+        SCOPED_TRACE(describe(d));
+        ASSERT_EQ(point->size(), d.dims);
+        EXPECT_TRUE(meets(d, *point));
+    }
+    EXPECT_GT(points, 1000);
+
+    auto row = [](std::vector<int64_t> coefficients, int64_t constant, bool equality = false) {
+        Row r;
+        r.coefficients = std::move(coefficients);
+        r.constant = constant;
+        r.equality = equality;
+        return r;
+    };
+    // The shape of a search's length conditions: lengths at least those of their parts, letter
+    // counts between them, all non-negative; the second with equalities whose points lie apart
+    // (7 |x2| = 11 |x3| - 7 needs |x3| a multiple of 7).
+    const std::vector<std::vector<Row>> searches = {
+        {row({1, 0, -1, 0}, 0), row({0, 1, 0, -1}, 0), row({4, 6, -4, -6}, 2),
+         row({0, 2, 1, -2}, -7), row({2, 0, 0, 1}, -8), row({1, 0, 0, 0}, 0), row({0, 1, 0, 0}, 0),
+         row({0, 0, 1, 0}, 0), row({0, 0, 0, 1}, 0)},
+        {row({1, -1, -1, 1}, 0), row({1, 0, -1, 0}, 0), row({0, 1, 0, -1}, 0),
+         row({0, 0, 7, -11}, 7, true), row({7, -11, -7, 11}, 5, true), row({1, -1, 0, 0}, 1),
+         row({0, 0, 1, -1}, 1), row({1, 0, 0, 0}, 0), row({0, 1, 0, 0}, 0), row({0, 0, 1, 0}, 0),
+         row({0, 0, 0, 1}, 0)},
+    };
+    for (const std::vector<Row>& search : searches) {
+        const auto found = smallPoint(4, search);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(meets(Draw{4, search, true, 0}, *found));
+    }
+    // x >= y + 1 and y >= x + 1: each bound raises the other by one, without end.
+    EXPECT_FALSE(smallPoint(2, {row({1, -1}, -1), row({-1, 1}, -1), row({0, 1}, 0)}));
 }
