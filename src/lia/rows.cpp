@@ -492,8 +492,14 @@ std::optional<RowAnswer> solveAfresh(Library& library, size_t dims, const std::v
                     if (!point)
                         return emptyAnswer();
                 } else {
-                    point = smallPoint(left.size(), reduced);
-                    if (!point)
+                    const auto quick = quickAnswer(left.size(), reduced);
+                    if (quick && quick->empty) {
+                        answer.empty = true;
+                        return answer;
+                    }
+                    if (quick)
+                        point = quick->point;
+                    else
                         point = Set::fromRows(library, left.size(), reduced).samplePoint();
                 }
             } catch (const Error&) {

@@ -74,19 +74,27 @@ class Look {
         queued.assign(inequalities.size(), false);
     }
 
-    std::optional<std::vector<int64_t>> run(size_t steps) {
+    // A point of the inequalities, or that they have none; nothing when the look cannot tell.
+    std::optional<RowAnswer> run(size_t steps) {
         left = steps;
         visitsLeft = 4 * (bounds.size() + 2) * (inequalities.size() + 1);
         for (size_t r = 0; r < inequalities.size(); ++r)
             enqueue(r);
-        if (!propagate())
-            return std::nullopt;
+        RowAnswer answer;
+        if (!propagate()) {
+            // Every bound was implied by the rows alone: crossed bounds mean no integer point.
+            if (exhausted)
+                return std::nullopt;
+            answer.empty = true;
+            return answer;
+        }
         const size_t root = trail.size();
         std::vector<int64_t> point(bounds.size());
         if (assign(0)) {
             for (size_t v = 0; v < bounds.size(); ++v)
                 point[v] = static_cast<int64_t>(bounds[v].lo);
-            return point;
+            answer.point = std::move(point);
+            return answer;
         }
         undoTo(root);
         const auto mended = repair(4 * bounds.size() + 16);
@@ -94,7 +102,8 @@ class Look {
             return std::nullopt;
         for (size_t v = 0; v < bounds.size(); ++v)
             point[v] = static_cast<int64_t>((*mended)[v]);
-        return point;
+        answer.point = std::move(point);
+        return answer;
     }
 
   private:
@@ -182,6 +191,7 @@ class Look {
             queued[r] = false;
             if (visitsLeft == 0) {
                 left = 0; // bounds creeping up one another, or just too much work: no more tries
+                exhausted = true;
                 ok = false;
             } else {
                 --visitsLeft;
@@ -299,8 +309,9 @@ class Look {
     std::vector<bool> queued;
     std::vector<size_t> queue;
     std::vector<Change> trail;
-    size_t left = 0;       // assignments
-    size_t visitsLeft = 0; // of a row by the propagation
+    size_t left = 0;        // assignments
+    size_t visitsLeft = 0;  // of a row by the propagation
+    bool exhausted = false; // the propagation stopped for its bound, not for a conflict
 };
 
 // The equalities taken out by changes of variables, as the opening comment says.
@@ -322,7 +333,8 @@ class Equalities {
         }
     }
 
-    // False when an equality has no integer point: no look then.
+    // False when an equality has no integer point: the divisor of its coefficients does not
+    // divide its constant, after the changes of variables, which keep the points one to one.
     bool eliminate() {
         for (size_t e = 0; e < rows.size(); ++e) {
             if (!rows[e].equality)
@@ -471,20 +483,24 @@ bool meetsEvery(const std::vector<Row>& rows, const std::vector<int64_t>& point)
 
 } // namespace
 
-std::optional<std::vector<int64_t>> smallPoint(size_t dims, const std::vector<Row>& rows) {
+std::optional<RowAnswer> quickAnswer(size_t dims, const std::vector<Row>& rows) {
     try {
         Equalities free(dims, rows);
-        if (!free.eliminate())
-            return std::nullopt;
-        const std::vector<Row> left = free.inequalities();
+        RowAnswer answer;
+        if (!free.eliminate()) {
+            answer.empty = true;
+            return answer;
+        }
         const size_t variables = free.variables();
-        Look look(variables, left);
-        auto values = look.run(2 * variables + 8);
-        if (!values)
+        Look look(variables, free.inequalities());
+        const auto found = look.run(2 * variables + 8);
+        if (!found || found->empty)
+            return found;
+        auto point = free.pointOf(*found->point);
+        if (!meetsEvery(rows, point))
             return std::nullopt;
-        auto point = free.pointOf(*values);
-        if (meetsEvery(rows, point))
-            return point;
+        answer.point = std::move(point);
+        return answer;
     } catch (const GiveUp&) {
     }
     return std::nullopt;

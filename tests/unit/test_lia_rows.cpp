@@ -14,9 +14,9 @@
 #include "lia/small_points.h"
 
 using Words::Lia::Library;
+using Words::Lia::quickAnswer;
 using Words::Lia::Row;
 using Words::Lia::Set;
-using Words::Lia::smallPoint;
 using Words::Lia::solveRows;
 
 namespace {
@@ -296,16 +296,17 @@ TEST(LiaRows, CanonicalFormsOfDifferentSystemsDiffer) {
     EXPECT_GT(met, 100);
 }
 
-// The quick look for a small point in front of the library: any point it gives meets every row,
-// on random conjunctions and on wider ones; it gives one for the shape of a search's length
-// conditions (lengths at least those of their parts, a few rows between both); and bounds that
-// push each other up without end stop it, with nothing.
-TEST(LiaRows, TheQuickLookGivesOnlyPointsOfTheRowsAndEnds) {
+// The quick look in front of the library: its "no point" agrees with the library on random
+// conjunctions and on wider ones, and any point it gives meets every row; it gives one for the
+// shape of a search's length conditions; it proves no point from a divisor or crossed bounds; and
+// bounds that push each other up without end stop it, with no answer.
+TEST(LiaRows, TheQuickLookAgreesWithTheLibraryAndEnds) {
     std::mt19937 random(20261221);
-    int points = 0;
+    Library library;
+    int empties = 0, points = 0;
     for (int round = 0; round < 3000; ++round) {
         Draw d = draw(random);
-        if (round % 2 == 1) // wider: ten dimensions, more rows
+        if (round % 2 == 1) // wider: more dimensions and rows
             for (int more = 0; more < 2; ++more) {
                 Draw other = draw(random);
                 for (Row& row : d.rows)
@@ -317,14 +318,20 @@ TEST(LiaRows, TheQuickLookGivesOnlyPointsOfTheRowsAndEnds) {
                 d.dims += other.dims;
             }
         d.nonNegative = false;
-        const auto point = smallPoint(d.dims, d.rows);
-        if (!point)
+        const auto answer = quickAnswer(d.dims, d.rows);
+        if (!answer)
+            continue;
+        SCOPED_TRACE(describe(d));
+        ASSERT_EQ(answer->empty, Set::fromRows(library, d.dims, d.rows).isEmpty());
+        empties += answer->empty;
+        if (answer->empty)
             continue;
         ++points;
-        SCOPED_TRACE(describe(d));
-        ASSERT_EQ(point->size(), d.dims);
-        EXPECT_TRUE(meets(d, *point));
+        ASSERT_TRUE(answer->point);
+        ASSERT_EQ(answer->point->size(), d.dims);
+        EXPECT_TRUE(meets(d, *answer->point));
     }
+    EXPECT_GT(empties, 300);
     EXPECT_GT(points, 1000);
 
     auto row = [](std::vector<int64_t> coefficients, int64_t constant, bool equality = false) {
@@ -347,10 +354,19 @@ TEST(LiaRows, TheQuickLookGivesOnlyPointsOfTheRowsAndEnds) {
          row({0, 0, 0, 1}, 0)},
     };
     for (const std::vector<Row>& search : searches) {
-        const auto found = smallPoint(4, search);
-        ASSERT_TRUE(found);
-        EXPECT_TRUE(meets(Draw{4, search, true, 0}, *found));
+        const auto found = quickAnswer(4, search);
+        ASSERT_TRUE(found && found->point);
+        EXPECT_TRUE(meets(Draw{4, search, true, 0}, *found->point));
+    }
+    // 6 x - 4 y = 1: the divisor 2 of its coefficients does not divide 1. x + y <= 3 with both at
+    // least 2.
+    for (const std::vector<Row>& none :
+         {std::vector<Row>{row({6, -4}, -1, true)},
+          std::vector<Row>{row({-1, -1}, 3), row({1, 0}, -2), row({0, 1}, -2)}}) {
+        const auto answer = quickAnswer(2, none);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->empty);
     }
     // x >= y + 1 and y >= x + 1: each bound raises the other by one, without end.
-    EXPECT_FALSE(smallPoint(2, {row({1, -1}, -1), row({-1, 1}, -1), row({0, 1}, 0)}));
+    EXPECT_FALSE(quickAnswer(2, {row({1, -1}, -1), row({-1, 1}, -1), row({0, 1}, 0)}));
 }
