@@ -12,24 +12,26 @@
 //   - variables with equal coefficients in every row and lower bounds only count only through
 //     their sum, and any sum above the sum of the bounds splits among them: one of them stands
 //     for all.
-// What is left goes to the library; the removed variables then follow in reverse order, and the
+// What is left goes to the quick look of small_points.h and, when it cannot answer, to the
+// library; the removed variables then follow in reverse order, and the
 // point is checked against every row before it is given out.
 
 #include "lia/rows.h"
-
-#include "lia/small_points.h"
 
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
 
+#include "lia/small_points.h"
+#include "lia/wide.h"
+
 namespace Words {
 namespace Lia {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
+using namespace WideArithmetic;
 
 // Every number is checked against this bound before it is multiplied, so that the product of
 // two and the sum of a few such products fit in 128 bits.
@@ -41,29 +43,6 @@ Wide checked(Wide v) {
     if (v > bound || v < -bound)
         throw Overflow{};
     return v;
-}
-
-Wide floorDiv(Wide a, Wide b) { // b > 0
-    Wide q = a / b;
-    return q * b > a ? q - 1 : q;
-}
-
-Wide ceilDiv(Wide a, Wide b) { // b > 0
-    Wide q = a / b;
-    return q * b < a ? q + 1 : q;
-}
-
-Wide gcdOf(Wide a, Wide b) {
-    if (a < 0)
-        a = -a;
-    if (b < 0)
-        b = -b;
-    while (b != 0) {
-        const Wide t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
 }
 
 using Terms = std::vector<std::pair<uint32_t, Wide>>; // by variable, no zero coefficient

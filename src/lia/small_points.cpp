@@ -13,27 +13,19 @@
 
 #include <algorithm>
 
+#include "lia/wide.h"
+
 namespace Words {
 namespace Lia {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
+using namespace WideArithmetic;
 
 constexpr Wide limit = Wide(1) << 40;
 constexpr size_t valuesTried = 4; // per coordinate, from its smallest
 
-struct GiveUp {}; // numbers too large, or the work beyond its bound
-
-Wide floorDiv(Wide a, Wide b) { // b > 0
-    Wide q = a / b;
-    return q * b > a ? q - 1 : q;
-}
-
-Wide ceilDiv(Wide a, Wide b) { // b > 0
-    Wide q = a / b;
-    return q * b < a ? q + 1 : q;
-}
+struct GiveUp {};                 // numbers too large, or the work beyond its bound
 
 struct Term {
     uint32_t var;
@@ -419,16 +411,6 @@ class Equalities {
     };
 
     static Wide magnitude(Wide v) { return v < 0 ? -v : v; }
-    static Wide gcdOf(Wide a, Wide b) {
-        a = magnitude(a);
-        b = magnitude(b);
-        while (b != 0) {
-            const Wide t = a % b;
-            a = b;
-            b = t;
-        }
-        return a;
-    }
     static Wide within(Wide v) {
         if (v > limit || v < -limit)
             throw GiveUp{};
