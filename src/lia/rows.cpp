@@ -13,8 +13,8 @@
 //     their sum, and any sum above the sum of the bounds splits among them: one of them stands
 //     for all.
 // What is left goes to the quick look of small_points.h and, when it cannot answer, to the
-// library; the removed variables then follow in reverse order, and the
-// point is checked against every row before it is given out.
+// library; the removed variables then follow in reverse order, and the point is checked against
+// every row before it is given out.
 
 #include "lia/rows.h"
 
