@@ -61,19 +61,30 @@ Wide coefficientIn(const Terms& terms, uint32_t v) {
     return 0;
 }
 
-// terms + factor * other, both without v.
+// terms + factor * other, both without v. Terms are kept sorted by variable, so this is a merge.
 Terms combined(const Terms& terms, uint32_t v, Wide factor, const Terms& other) {
-    std::map<uint32_t, Wide> sum;
-    for (const auto& t : terms)
-        if (t.first != v)
-            sum[t.first] += t.second;
-    for (const auto& t : other)
-        if (t.first != v)
-            sum[t.first] = checked(sum[t.first] + checked(factor * t.second));
     Terms out;
-    for (const auto& [var, c] : sum)
-        if (c != 0)
+    out.reserve(terms.size() + other.size());
+    auto a = terms.begin();
+    auto b = other.begin();
+    while (a != terms.end() || b != other.end()) {
+        uint32_t var;
+        Wide c;
+        if (b == other.end() || (a != terms.end() && a->first < b->first)) {
+            var = a->first;
+            c = (a++)->second;
+        } else if (a == terms.end() || b->first < a->first) {
+            var = b->first;
+            c = checked(factor * (b++)->second);
+        } else {
+            var = a->first;
+            c = checked(a->second + checked(factor * b->second));
+            ++a;
+            ++b;
+        }
+        if (var != v && c != 0)
             out.push_back({var, c});
+    }
     return out;
 }
 
@@ -172,13 +183,23 @@ class Simplifier {
         return true;
     }
 
-    std::vector<std::vector<size_t>> occurrences() const {
-        std::vector<std::vector<size_t>> in(vars.size());
+    // The rows each variable occurs in: how many, and the last of them (the only one when
+    // there is one).
+    struct Occurrences {
+        std::vector<uint32_t> count;
+        std::vector<size_t> lastRow;
+    };
+    const Occurrences& occurrences() {
+        inRows.count.assign(vars.size(), 0);
+        inRows.lastRow.resize(vars.size());
         for (size_t r = 0; r < rows.size(); ++r)
-            for (const auto& t : rows[r].terms)
-                in[t.first].push_back(r);
-        return in;
+            for (const auto& t : rows[r].terms) {
+                ++inRows.count[t.first];
+                inRows.lastRow[t.first] = r;
+            }
+        return inRows;
     }
+    Occurrences inRows;
 
     void substitute(uint32_t v, Wide value) {
         for (WideRow& row : rows) {
@@ -194,7 +215,7 @@ class Simplifier {
 
     bool fixAndFree() {
         bool changed = false;
-        const auto in = occurrences();
+        occurrences();
         for (uint32_t v = 0; v < vars.size(); ++v) {
             Variable& x = vars[v];
             if (!x.alive || x.kept)
@@ -208,7 +229,7 @@ class Simplifier {
                 substitute(v, *x.lo);
                 x.alive = false;
                 changed = true;
-            } else if (in[v].empty()) {
+            } else if (inRows.count[v] == 0) {
                 Step s;
                 s.kind = Step::Kind::Free;
                 s.var = v;
@@ -224,12 +245,12 @@ class Simplifier {
 
     bool slacks() {
         bool changed = false;
-        const auto in = occurrences();
+        occurrences();
         for (uint32_t v = 0; v < vars.size(); ++v) {
             Variable& x = vars[v];
-            if (!x.alive || x.kept || in[v].size() != 1)
+            if (!x.alive || x.kept || inRows.count[v] != 1)
                 continue;
-            WideRow& row = rows[in[v][0]];
+            WideRow& row = rows[inRows.lastRow[v]];
             if (row.dropped || row.equality)
                 continue;
             const Wide a = coefficientIn(row.terms, v);
@@ -256,7 +277,7 @@ class Simplifier {
 
     // One equality with a coefficient of +-1 on a variable of fewest occurrences.
     bool pivot() {
-        const auto in = occurrences();
+        occurrences();
         size_t bestRow = rows.size();
         uint32_t bestVar = 0;
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -264,7 +285,7 @@ class Simplifier {
                 continue;
             for (const auto& [v, c] : rows[r].terms)
                 if ((c == 1 || c == -1) && !vars[v].kept &&
-                    (bestRow == rows.size() || in[v].size() < in[bestVar].size())) {
+                    (bestRow == rows.size() || inRows.count[v] < inRows.count[bestVar])) {
                     bestRow = r;
                     bestVar = v;
                 }

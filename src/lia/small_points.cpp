@@ -25,7 +25,7 @@ using namespace WideArithmetic;
 constexpr Wide limit = Wide(1) << 40;
 constexpr size_t valuesTried = 4; // per coordinate, from its smallest
 
-struct GiveUp {};                 // numbers too large, or the work beyond its bound
+struct GiveUp {}; // numbers too large, or the work beyond its bound
 
 struct Term {
     uint32_t var;
@@ -467,22 +467,24 @@ bool meetsEvery(const std::vector<Row>& rows, const std::vector<int64_t>& point)
 
 std::optional<RowAnswer> quickAnswer(size_t dims, const std::vector<Row>& rows) {
     try {
-        Equalities free(dims, rows);
-        RowAnswer answer;
-        if (!free.eliminate()) {
-            answer.empty = true;
-            return answer;
+        std::optional<RowAnswer> found;
+        if (std::none_of(rows.begin(), rows.end(), [](const Row& r) { return r.equality; })) {
+            found = Look(dims, rows).run(2 * dims + 8);
+        } else {
+            Equalities free(dims, rows);
+            if (!free.eliminate()) {
+                RowAnswer none;
+                none.empty = true;
+                return none;
+            }
+            const size_t variables = free.variables();
+            found = Look(variables, free.inequalities()).run(2 * variables + 8);
+            if (found && found->point)
+                found->point = free.pointOf(*found->point);
         }
-        const size_t variables = free.variables();
-        Look look(variables, free.inequalities());
-        const auto found = look.run(2 * variables + 8);
-        if (!found || found->empty)
-            return found;
-        auto point = free.pointOf(*found->point);
-        if (!meetsEvery(rows, point))
+        if (found && found->point && !meetsEvery(rows, *found->point))
             return std::nullopt;
-        answer.point = std::move(point);
-        return answer;
+        return found;
     } catch (const GiveUp&) {
     }
     return std::nullopt;
