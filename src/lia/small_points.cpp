@@ -5,9 +5,18 @@
 // the variables that remain. Then a depth-first search over the coordinates in order, each
 // tried at its smallest values first, with every row's bounds propagated after each choice (a
 // row's largest value over the current bounds must stay non-negative; what the others can give at
-// most bounds each coordinate). Bounds are changed on a trail and undone on the way back. Numbers
-// are kept far inside 128 bits: rows or bounds beyond 2^40 end the look, and so does a
+// most bounds each coordinate). Bounds are changed on a trail and undone on the way back. When
+// the search runs out of tries, a repair starts from the lower bounds and mends broken rows.
+// Numbers are kept far inside 128 bits: rows or bounds beyond 2^40 end the look, and so does a
 // propagation that runs long (bounds that push each other up one step at a time).
+//
+// "No point" has two sources, both exact. An equality whose coefficients have a divisor that
+// does not divide its constant has no integer point, and the changes of variables before it keep
+// the points one to one. And before any value is tried, each propagated bound holds at every
+// integer point of the rows (a coordinate's coefficient times its value is at least minus what
+// the rest of the row can give at most, rounded inwards as the value is an integer), so bounds
+// that cross, or a row whose largest value is negative, leave no point. Bounds met after a
+// choice say nothing of the rows and only end that branch of the search.
 
 #include "lia/small_points.h"
 
