@@ -262,9 +262,11 @@ void Balance::build(const System& system) {
             if (!isVariable(s) && std::find(root.begin(), root.end(), s) == root.end())
                 add(length(variableOf(x)), 0, true);
     }
+    // Each equation's balance of each kind, summed densely over the dimensions (in order, as
+    // the rows list their terms).
+    std::vector<int64_t> sum(n + hiddenDims, 0);
     for (const auto& e : system.equations)
         for (size_t k = 0; k < kinds; ++k) {
-            std::map<uint32_t, int64_t> sum;
             int64_t constant = 0;
             for (int sign : {1, -1})
                 for (Symbol s : sign > 0 ? e.lhs : e.rhs) {
@@ -273,15 +275,27 @@ void Balance::build(const System& system) {
                             constant += sign;
                         continue;
                     }
-                    for (const auto& t : count(variableOf(s), k))
-                        sum[t.index] += sign * t.coefficient;
+                    addCount(variableOf(s), k, sign, sum);
                 }
             std::vector<Lia::AffineTerm> terms;
-            for (const auto& [dim, c] : sum)
-                if (c != 0)
-                    terms.push_back({dim, c});
+            for (size_t dim = 0; dim < sum.size(); ++dim)
+                if (sum[dim] != 0) {
+                    terms.push_back({uint32_t(dim), sum[dim]});
+                    sum[dim] = 0;
+                }
             add(std::move(terms), constant, true);
         }
+}
+
+void Balance::addCount(size_t v, size_t k, int64_t factor, std::vector<int64_t>& sum) const {
+    const size_t first = variables + v * (kindCount - 1);
+    if (k + 1 < kindCount) {
+        sum[first + k] += factor;
+        return;
+    }
+    sum[v] += factor;
+    for (size_t other = 0; other + 1 < kindCount; ++other)
+        sum[first + other] -= factor;
 }
 
 std::vector<Lia::AffineTerm> Balance::count(size_t v, size_t k) const {

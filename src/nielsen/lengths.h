@@ -83,6 +83,8 @@ class Balance {
     Balance(const System& system, std::vector<uint32_t> kindOfLetter, uint32_t kinds);
     void build(const System& system); // the rows, once the kinds are chosen
     std::vector<Lia::AffineTerm> count(size_t v, size_t k) const; // over lengths + hidden
+    // factor times count(v, k), added into sum (over lengths + hidden).
+    void addCount(size_t v, size_t k, int64_t factor, std::vector<int64_t>& sum) const;
 
     struct SparseRow {
         std::vector<Lia::AffineTerm> terms;
