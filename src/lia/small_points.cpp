@@ -6,17 +6,22 @@
 // tried at its smallest values first, with every row's bounds propagated after each choice (a
 // row's largest value over the current bounds must stay non-negative; what the others can give at
 // most bounds each coordinate). Bounds are changed on a trail and undone on the way back. When
-// the search runs out of tries, a repair starts from the lower bounds and mends broken rows.
+// the search runs out of tries, a repair starts from the lower bounds and mends broken rows; when
+// that fails too, Fourier-Motzkin elimination, within a bound on the rows, may show there is none.
 // Numbers are kept far inside 128 bits: rows or bounds beyond 2^40 end the look, and so does a
 // propagation that runs long (bounds that push each other up one step at a time).
 //
-// "No point" has two sources, both exact. An equality whose coefficients have a divisor that
+// "No point" has three sources, all exact. An equality whose coefficients have a divisor that
 // does not divide its constant has no integer point, and the changes of variables before it keep
 // the points one to one. And before any value is tried, each propagated bound holds at every
 // integer point of the rows (a coordinate's coefficient times its value is at least minus what
 // the rest of the row can give at most, rounded inwards as the value is an integer), so bounds
 // that cross, or a row whose largest value is negative, leave no point. Bounds met after a
-// choice say nothing of the rows and only end that branch of the search.
+// choice say nothing of the rows and only end that branch of the search. Last, each row that
+// the elimination derives is a sum of rows and root bounds with positive factors, so it holds at
+// every point of them; divided by its coefficients' divisor, its constant may be rounded down, as
+// at an integer point the rest of the row is a multiple of that divisor. A derived row without
+// coefficients and with a negative constant holds nowhere.
 
 #include "lia/small_points.h"
 
@@ -84,7 +89,8 @@ class Look {
         RowAnswer answer;
         if (!propagate()) {
             // Every bound was implied by the rows alone: crossed bounds mean no integer point.
-            if (exhausted)
+            // Bounds that crept up until the propagation's bound may still cross by elimination.
+            if (exhausted && !eliminationRefutes())
                 return std::nullopt;
             answer.empty = true;
             return answer;
@@ -99,8 +105,12 @@ class Look {
         }
         undoTo(root);
         const auto mended = repair(4 * bounds.size() + 16);
-        if (!mended)
-            return std::nullopt;
+        if (!mended) {
+            if (!eliminationRefutes())
+                return std::nullopt;
+            answer.empty = true;
+            return answer;
+        }
         for (size_t v = 0; v < bounds.size(); ++v)
             point[v] = static_cast<int64_t>((*mended)[v]);
         answer.point = std::move(point);
@@ -113,9 +123,10 @@ class Look {
         Bounds before;
     };
 
-    static void within(Wide v) {
+    static Wide within(Wide v) {
         if (v > limit || v < -limit)
             throw GiveUp{};
+        return v;
     }
 
     void enqueue(size_t r) {
@@ -302,6 +313,72 @@ class Look {
             for (const auto& [r, coefficient] : rowsOf[bestVar])
                 value[r] += coefficient * bestStep;
         }
+    }
+
+    // Fourier-Motzkin elimination over the rows and the root's bounds, each derived row divided
+    // by its coefficients' divisor with its constant rounded down; true when it derives a row
+    // that no point meets. Ends, with false, once the rows grow past a bound.
+    bool eliminationRefutes() const {
+        using Dense = std::vector<Wide>; // coefficients, then the constant
+        const size_t n = bounds.size();
+        std::vector<Dense> rows;
+        auto tidy = [&](Dense& d) { // false when the row holds nowhere
+            Wide divisor = 0;
+            for (size_t v = 0; v < n; ++v)
+                divisor = gcdOf(divisor, d[v]);
+            if (divisor == 0)
+                return d[n] >= 0;
+            for (size_t v = 0; v < n; ++v)
+                d[v] /= divisor;
+            d[n] = floorDiv(d[n], divisor);
+            return true;
+        };
+        for (const Inequality& in : inequalities) {
+            Dense d(n + 1, 0);
+            for (const Term& t : in.terms)
+                d[t.var] = t.coefficient;
+            d[n] = in.constant;
+            rows.push_back(std::move(d));
+        }
+        for (size_t v = 0; v < n; ++v) {
+            if (bounds[v].hasLo) {
+                Dense d(n + 1, 0);
+                d[v] = 1;
+                d[n] = -bounds[v].lo;
+                rows.push_back(std::move(d));
+            }
+            if (bounds[v].hasHi) {
+                Dense d(n + 1, 0);
+                d[v] = -1;
+                d[n] = bounds[v].hi;
+                rows.push_back(std::move(d));
+            }
+        }
+        for (Dense& d : rows)
+            if (!tidy(d))
+                return true;
+        const size_t most = 8 * rows.size() + 64;
+        for (size_t v = 0; v < n; ++v) {
+            std::vector<Dense> kept, above, below;
+            for (Dense& d : rows)
+                (d[v] > 0 ? above : d[v] < 0 ? below : kept).push_back(std::move(d));
+            if (kept.size() + above.size() * below.size() > most)
+                return false;
+            for (const Dense& a : above)
+                for (const Dense& b : below) {
+                    // (-b_v) a + a_v b: v's coefficients cancel, both factors positive.
+                    Dense d(n + 1);
+                    for (size_t i = 0; i <= n; ++i)
+                        d[i] = within(-b[v] * a[i] + a[v] * b[i]);
+                    if (!tidy(d))
+                        return true;
+                    kept.push_back(std::move(d));
+                }
+            std::sort(kept.begin(), kept.end());
+            kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+            rows = std::move(kept);
+        }
+        return false;
     }
 
     std::vector<Bounds> bounds;

@@ -298,8 +298,8 @@ TEST(LiaRows, CanonicalFormsOfDifferentSystemsDiffer) {
 
 // The quick look in front of the library: its "no point" agrees with the library on random
 // conjunctions and on wider ones, and any point it gives meets every row; it gives one for the
-// shape of a search's length conditions; it proves no point from a divisor or crossed bounds; and
-// bounds that push each other up without end stop it, with no answer.
+// shape of a search's length conditions; it proves no point from a divisor, crossed bounds or an
+// elimination, also after bounds that push each other up without end.
 TEST(LiaRows, TheQuickLookAgreesWithTheLibraryAndEnds) {
     std::mt19937 random(20261221);
     Library library;
@@ -367,6 +367,9 @@ TEST(LiaRows, TheQuickLookAgreesWithTheLibraryAndEnds) {
         ASSERT_TRUE(answer);
         EXPECT_TRUE(answer->empty);
     }
-    // x >= y + 1 and y >= x + 1: each bound raises the other by one, without end.
-    EXPECT_FALSE(quickAnswer(2, {row({1, -1}, -1), row({-1, 1}, -1), row({0, 1}, 0)}));
+    // x >= y + 1 and y >= x + 1: each bound raises the other by one, without end, until the
+    // propagation stops and the elimination sums both rows into 0 >= 2.
+    const auto creeping = quickAnswer(2, {row({1, -1}, -1), row({-1, 1}, -1), row({0, 1}, 0)});
+    ASSERT_TRUE(creeping);
+    EXPECT_TRUE(creeping->empty);
 }
