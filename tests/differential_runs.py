@@ -9,6 +9,11 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+# Models may hold numerals of any length (str.to_int of a long word of digits); the evaluators
+# read them as Python integers, which by default refuse more than 4300 digits.
+if hasattr(sys, "set_int_max_str_digits"):
+    sys.set_int_max_str_digits(0)
+
 
 def run(command, text, timeout=20):
     with tempfile.NamedTemporaryFile("w", suffix=".smt2", delete=False) as f:
