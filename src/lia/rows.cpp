@@ -599,7 +599,9 @@ std::string canonicalForm(size_t dims, const std::vector<Row>& rows, bool nonNeg
                 constant >= 0)
                 continue;
         }
-        std::string form(1, row.equality || terms.empty() ? '=' : '>');
+        std::string form;
+        form.reserve(1 + sizeof(int64_t) * (2 + 2 * terms.size()));
+        form += row.equality || terms.empty() ? '=' : '>';
         appendNumber(form, constant);
         appendNumber(form, static_cast<int64_t>(terms.size()));
         for (const auto& [index, coefficient] : terms) {
@@ -611,6 +613,10 @@ std::string canonicalForm(size_t dims, const std::vector<Row>& rows, bool nonNeg
     std::sort(forms.begin(), forms.end());
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     std::string key;
+    size_t length = 2 * sizeof(int64_t) + 1;
+    for (const std::string& form : forms)
+        length += form.size();
+    key.reserve(length);
     appendNumber(key, static_cast<int64_t>(dims));
     appendNumber(key, static_cast<int64_t>(leading));
     key += nonNegative ? '+' : '-';
