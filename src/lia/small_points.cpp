@@ -38,6 +38,9 @@ using namespace WideArithmetic;
 
 constexpr Wide limit = Wide(1) << 40;
 constexpr size_t valuesTried = 4; // per coordinate, from its smallest
+// Coordinates the elimination takes on: each of its steps may keep rows eight times as many as
+// it was given, each as long as the coordinates, so its work grows with their square.
+constexpr size_t mostEliminated = 32;
 
 struct GiveUp {}; // numbers too large, or the work beyond its bound
 
@@ -321,6 +324,8 @@ class Look {
     bool eliminationRefutes() const {
         using Dense = std::vector<Wide>; // coefficients, then the constant
         const size_t n = bounds.size();
+        if (n > mostEliminated)
+            return false;
         std::vector<Dense> rows;
         auto tidy = [&](Dense& d) { // false when the row holds nowhere
             Wide divisor = 0;
