@@ -38,9 +38,9 @@ using namespace WideArithmetic;
 
 constexpr Wide limit = Wide(1) << 40;
 constexpr size_t valuesTried = 4; // per coordinate, from its smallest
-// Coordinates the elimination takes on: each of its steps may keep rows eight times as many as
+// Coordinates the elimination takes on: each of its steps may keep rows four times as many as
 // it was given, each as long as the coordinates, so its work grows with their square.
-constexpr size_t mostEliminated = 32;
+constexpr size_t mostEliminated = 12;
 
 struct GiveUp {}; // numbers too large, or the work beyond its bound
 
@@ -86,7 +86,7 @@ class Look {
     // A point of the inequalities, or that they have none; nothing when the look cannot tell.
     std::optional<RowAnswer> run(size_t steps) {
         left = steps;
-        visitsLeft = 4 * (bounds.size() + 2) * (inequalities.size() + 1);
+        visitsLeft = 2 * (bounds.size() + 2) * (inequalities.size() + 1);
         for (size_t r = 0; r < inequalities.size(); ++r)
             enqueue(r);
         RowAnswer answer;
@@ -362,7 +362,7 @@ class Look {
         for (Dense& d : rows)
             if (!tidy(d))
                 return true;
-        const size_t most = 8 * rows.size() + 64;
+        const size_t most = 4 * rows.size() + 32;
         for (size_t v = 0; v < n; ++v) {
             std::vector<Dense> kept, above, below;
             for (Dense& d : rows)
