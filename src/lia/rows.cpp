@@ -3,6 +3,8 @@
 //   - a row of one variable is a bound (divided by its coefficient, rounded inwards), and a
 //     row is divided by the common divisor of its coefficients (an equality whose constant it
 //     does not divide has no integer point);
+//   - two inequalities with opposite coefficients are an equality when their constants sum to
+//     zero, and have no point when they sum to less;
 //   - a variable whose bounds meet is a constant;
 //   - a variable in no row takes a value within its bounds;
 //   - a variable in one inequality only, unbounded in the direction that satisfies it, lets
@@ -180,6 +182,45 @@ class Simplifier {
             kept.push_back(std::move(row));
         }
         rows = std::move(kept);
+        if (opposites)
+            return true;
+        opposites = true; // the given rows hold the pairs; later steps seldom make new ones
+        return pairOpposites();
+    }
+    bool opposites = false;
+
+    // Two inequalities a x + c >= 0 and -a x + d >= 0 (divided by their divisors, as tidyRows
+    // leaves them) bound a x from both sides: with c + d < 0 there is no point, with c + d = 0
+    // they are the equality a x + c = 0.
+    bool pairOpposites() {
+        std::map<Terms, size_t> inequalities;
+        bool merged = false;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            WideRow& row = rows[r];
+            if (row.equality)
+                continue;
+            Terms negated = row.terms;
+            for (auto& t : negated)
+                t.second = -t.second;
+            const auto partner = inequalities.find(negated);
+            if (partner == inequalities.end()) {
+                inequalities.emplace(row.terms, r);
+                continue;
+            }
+            WideRow& other = rows[partner->second];
+            const Wide sum = checked(row.constant + other.constant);
+            if (sum < 0)
+                return false;
+            if (sum == 0 && !other.dropped) {
+                other.equality = true;
+                row.dropped = true;
+                merged = true;
+            }
+        }
+        if (merged)
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [](const WideRow& r) { return r.dropped; }),
+                       rows.end());
         return true;
     }
 

@@ -29,7 +29,8 @@ struct Draw {
 };
 
 // Sparse rows with small numbers, so that the simplification's steps all come up: unit
-// equalities, common divisors, one-variable rows, variables of one row, equal columns.
+// equalities, common divisors, one-variable rows, variables of one row, equal columns, rows
+// bounded from both sides.
 Draw draw(std::mt19937& random) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Draw d;
@@ -53,6 +54,15 @@ Draw draw(std::mt19937& random) {
         const size_t to = (from + 1) % d.dims;
         for (Row& row : d.rows)
             row.coefficients[to] = row.coefficients[from];
+    }
+    // A row bounded from the other side too: a band, an equality or nothing, by the constants.
+    if (pick(0, 2) == 0) {
+        Row opposite = d.rows[static_cast<size_t>(pick(0, rows - 1))];
+        for (auto& c : opposite.coefficients)
+            c = -c;
+        opposite.constant = pick(-6, 6);
+        opposite.equality = false;
+        d.rows.push_back(std::move(opposite));
     }
     for (int bounds = pick(0, 2); bounds > 0; --bounds) {
         Row bound;
@@ -332,7 +342,7 @@ TEST(LiaRows, TheQuickLookAgreesWithTheLibraryAndEnds) {
         EXPECT_TRUE(meets(d, *answer->point));
     }
     EXPECT_GT(empties, 300);
-    EXPECT_GT(points, 1000);
+    EXPECT_GT(points, 700);
 
     auto row = [](std::vector<int64_t> coefficients, int64_t constant, bool equality = false) {
         Row r;
