@@ -218,10 +218,14 @@ class Simplifier {
             }
         }
         if (merged)
-            rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                      [](const WideRow& r) { return r.dropped; }),
-                       rows.end());
+            eraseDropped();
         return true;
+    }
+
+    void eraseDropped() {
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(), [](const WideRow& r) { return r.dropped; }),
+            rows.end());
     }
 
     // The rows each variable occurs in: how many, and the last of them (the only one when
@@ -310,9 +314,7 @@ class Simplifier {
             changed = true;
         }
         if (changed)
-            rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                      [](const WideRow& r) { return r.dropped; }),
-                       rows.end());
+            eraseDropped();
         return changed;
     }
 
