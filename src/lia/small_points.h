@@ -7,11 +7,12 @@
 // a hundred times more than finding such a point by propagating bounds and trying the smallest
 // values first. The look is bounded and may find nothing: then the library is asked.
 //
-// It also says that there is no point when that follows from two exact arguments (see
+// It also says that there is no point when that follows from one of three exact arguments (see
 // small_points.cpp): an equality whose coefficients' divisor does not divide its constant, after
-// changes of variables that keep the integer points one to one; or bounds that cross when every
+// changes of variables that keep the integer points one to one; bounds that cross when every
 // row's bounds are propagated before any value is tried, as each propagated bound holds at every
-// integer point of the rows.
+// integer point of the rows; or a row without coefficients and with a negative constant derived
+// by a bounded Fourier-Motzkin elimination, each of whose rows holds at every integer point.
 
 #include <cstdint>
 #include <optional>
